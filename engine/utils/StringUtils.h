@@ -1,0 +1,34 @@
+// Small helpers on wide strings and byte strings.
+//
+// Whitespace for trimming is exactly U+0009-U+000D and U+0020.
+#ifndef BRAILLE_ENGINE_UTILS_STRINGUTILS_H
+#define BRAILLE_ENGINE_UTILS_STRINGUTILS_H
+
+#include <string>
+
+// In place.
+void ltrim(std::wstring& s);
+void rtrim(std::wstring& s);
+void trim(std::wstring& s);
+
+// On a copy, which is returned.
+std::wstring ltrimmed(std::wstring s);
+std::wstring rtrimmed(std::wstring s);
+std::wstring trimmed(std::wstring s);
+
+// Replaces oldStr by newStr until no occurrence is left, so occurrences formed by a
+// replacement and its neighbours are replaced too ("ab" removed from "aabb" gives "").
+// When newStr itself contains oldStr, which would never end, a single left-to-right pass
+// is made instead: the search continues after each inserted newStr. An empty or null
+// oldStr returns s unchanged; a null newStr counts as empty.
+std::wstring replaceAll(std::wstring s, const wchar_t* oldStr, const wchar_t* newStr);
+
+// A one-character string holding the low 8 bits of nChar.
+std::wstring changeInt(int nChar);
+
+// Lowers 'A'-'Z' in place and returns s; every other byte, including those of two-byte
+// KS C 5601 characters, is kept; a null s is returned as is. C++ linkage: the library does not
+// export a C symbol that a C library of the process may also define.
+char* strlwr(char* s);
+
+#endif  // BRAILLE_ENGINE_UTILS_STRINGUTILS_H

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, when it is missing (Debian; as root).
+set -euo pipefail
+
+have() { compgen -G "$1" >/dev/null; }
+
+missing=()
+have /usr/bin/cmake || missing+=(cmake)
+have /usr/bin/make || missing+=(make)
+have /usr/bin/g++ || missing+=(g++)
+have /usr/bin/clang++ || missing+=(clang)
+have "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-*.a" || missing+=(libclang-rt-dev)
+have /usr/include/gtest/gtest.h || missing+=(libgtest-dev)
+have /usr/bin/python3 || missing+=(python3)
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup: missing packages: ${missing[*]}; run as root to install them" >&2
+  exit 1
+fi
+echo "setup: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q >/dev/null
+apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build with g++, and an address + undefined-behaviour
+# sanitizer build with clang. Logs go to build*/test.log.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/tools/setup.sh" || exit 1
+
+run_suite() {
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name"
+  mkdir -p "$dir"
+  if ! { cmake -S "$root" -B "$dir" "$@" && cmake --build "$dir" -j"$jobs"; } >"$dir/build.log" 2>&1; then
+    tail -n 40 "$dir/build.log"
+    echo "build failed ($dir/build.log)"
+    return 1
+  fi
+  grep -E 'warning:' "$dir/build.log" | sort -u | head -n 20
+  (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 300) >"$dir/test.log" 2>&1
+  local rc=$?
+  if [ $rc -ne 0 ]; then
+    grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$dir/test.log" | tail -n 200
+  else
+    tail -n 3 "$dir/test.log"
+  fi
+  return $rc
+}
+
+status=0
+run_suite "g++" "$root/build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc || status=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "clang, address + undefined sanitizers" "$root/build-asan" \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
+  -DBRAILLE_SANITIZE=address,undefined || status=1
+
+if [ $status -eq 0 ]; then echo "all test suites passed"; else echo "some test suites FAILED"; fi
+exit $status
