@@ -318,3 +318,37 @@ TEST(Utf8ToKsc5601, ConvertsNothing) {
 }
 
 }  // namespace
+
+// Arbitrary bytes of any length and any buffer size: the converters stay inside their
+// buffers (the sanitizer build catches a stray read), and their results keep their rules.
+TEST(CodecBounds, ArbitraryBytesStayInBounds) {
+    std::srand(2024);
+    const unsigned char interesting[] = {0x00, 0x20, 0x41, 0x7F, 0x80, 0x81, 0x90, 0xA1, 0xA2,
+                                         0xA4, 0xAA, 0xB0, 0xBF, 0xC0, 0xC2, 0xC8, 0xC9, 0xCA,
+                                         0xE0, 0xEA, 0xED, 0xEF, 0xF0, 0xFD, 0xFE, 0xFF};
+    for (int round = 0; round < 3000; ++round) {
+        Bytes in(static_cast<size_t>(std::rand() % 24));
+        for (unsigned char& b : in) {
+            b = (std::rand() & 1) ? interesting[std::rand() % sizeof interesting]
+                                  : static_cast<unsigned char>(std::rand());
+        }
+        const Encoded e = encode(in);
+        if (e.rc == 0) {
+            ASSERT_GE(e.len, 0);
+            ASSERT_EQ(e.bytes.back(), 0);
+        } else {
+            ASSERT_EQ(e.rc, -1);
+            ASSERT_EQ(e.len, 1);
+        }
+        const int size = std::rand() % 40;
+        const Decoded d = decode(in, size);
+        if (size == 0) {
+            ASSERT_EQ(d.rc, -1);
+        } else if (d.rc >= 0) {
+            ASSERT_LT(d.rc, size);
+            ASSERT_EQ(d.buffer[static_cast<size_t>(d.rc)], 0);
+        } else {
+            ASSERT_EQ(d.rc, -1);
+        }
+    }
+}
