@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestBytes.h"
 #include "Translate.h"
 
 namespace {
@@ -16,16 +17,6 @@ using Bytes = std::vector<BYTE>;
 
 std::string Str(const Bytes& b) {
     return std::string(b.begin(), b.end());
-}
-
-std::string Hex(const Bytes& b) {
-    std::string s;
-    char buf[4];
-    for (BYTE c : b) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        s += buf;
-    }
-    return s;
 }
 
 class ForwardDriver : public ::testing::Test {

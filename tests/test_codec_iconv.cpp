@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestBytes.h"
 #include "utf8Decoder.h"
 
 namespace {
@@ -42,12 +43,6 @@ public:
 private:
     iconv_t m_cd;
 };
-
-std::string hex(const std::string& s) {
-    std::ostringstream os;
-    for (unsigned char c : s) os << std::hex << (c < 16 ? "0" : "") << int(c) << ' ';
-    return os.str();
-}
 
 std::string utf8(unsigned u) {
     std::string s;
@@ -142,8 +137,8 @@ TEST_F(CodecIconv, EncodeAgreesForEveryTwoByteCode) {
         const EncodeResult got = encode(in);
         if (got.rc != wantRc || (wantRc == 0 && got.out != want)) {
             std::ostringstream os;
-            os << "KS " << std::hex << code << ": rc " << std::dec << got.rc << " [" << hex(got.out)
-               << "], want rc " << wantRc << " [" << hex(want) << "]";
+            os << "KS " << std::hex << code << ": rc " << std::dec << got.rc << " [" << Hex(got.out)
+               << "], want rc " << wantRc << " [" << Hex(want) << "]";
             bad.add(os.str());
         }
     }
@@ -175,12 +170,12 @@ TEST_F(CodecIconv, DecodeAgreesForEveryCodePointOfTheReverseRanges) {
                 }
             } else {
                 want = std::string(in.size() == 2 ? 2 : 1, ' ');
-                if (in.size() == 1) bad.add("iconv does not map ASCII " + hex(in));
+                if (in.size() == 1) bad.add("iconv does not map ASCII " + Hex(in));
             }
             const std::string got = decode(in);
             if (got != want) {
                 std::ostringstream os;
-                os << "U+" << std::hex << u << ": [" << hex(got) << "], want [" << hex(want) << "]";
+                os << "U+" << std::hex << u << ": [" << Hex(got) << "], want [" << Hex(want) << "]";
                 bad.add(os.str());
             }
         }
@@ -217,8 +212,8 @@ TEST_F(CodecIconv, BrokenUtf8DecodesToSpaces) {
     }
     // Four-byte forms are well-formed UTF-8 that CP949 cannot hold.
     for (const char* in : {"\xF0\x90\x80\x80", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"}) {
-        EXPECT_FALSE(m_fromUtf8.convert(in, &ks)) << hex(in);
-        EXPECT_EQ(decode(in), "    ") << hex(in);
+        EXPECT_FALSE(m_fromUtf8.convert(in, &ks)) << Hex(in);
+        EXPECT_EQ(decode(in), "    ") << Hex(in);
     }
 }
 

@@ -114,12 +114,7 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
                 prevSrcIndex = static_cast<int>(i);
                 prevDesIndex = static_cast<int>(des.size());
                 taken = NewTransHan.transhangul(here, des, info) != 0 && srccount > 0;
-                if (!taken) {
-                    des.Put(BRL_ATSIGN);
-                    info->prevchar = '@';
-                    srccount = 1;
-                    taken = true;
-                }
+                if (!taken) taken = WriteAtSign(des, info);
                 break;
             case CHAR_ENGLISH:
                 prevSrcIndex = static_cast<int>(i);
@@ -152,10 +147,7 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
                 taken = NewTranspun.transExtCode(here, des, info) != 0 && srccount > 0;
                 break;
             case CHAR_MATH:
-                des.Put(BRL_ATSIGN);
-                info->prevchar = '@';
-                srccount = 1;
-                taken = true;
+                taken = WriteAtSign(des, info);
                 break;
             case CHAR_COMPUTER_BRAILLE:
                 taken = transbana(here, des, info) != 0;
@@ -227,6 +219,14 @@ bool CTransmain::FullStopDropped(const CByteReader& src, size_t i, const CByteWr
     return info->prevproc == PREV_HANGUL && info->locmode == 1 &&
            des[d - 2] == BRL_JAMO_INDICATOR && CTransHan::CheckJamo(des[d - 1]) && src[i] == '.' &&
            !IsAsciiLetter(src[i + 1]);
+}
+
+bool CTransmain::WriteAtSign(CByteWriter& des, passinfo* info) {
+    des.Put(BRL_ATSIGN);
+    info->prevchar = '@';
+    srccount = 1;
+    descount = 1;
+    return true;
 }
 
 void CTransmain::WriteUndefined(const CByteReader& src, size_t i, CByteWriter& des,

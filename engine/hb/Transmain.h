@@ -107,6 +107,8 @@ private:
     bool RunChain(Step first, const CByteReader& src, size_t i, CByteWriter& des, passinfo* info);
     bool FullStopDropped(const CByteReader& src, size_t i, const CByteWriter& des,
                          const passinfo* info) const;
+    // The at-sign code for one source byte; always takes the position.
+    bool WriteAtSign(CByteWriter& des, passinfo* info);
     void WriteUndefined(const CByteReader& src, size_t i, CByteWriter& des, passinfo* info);
 
     unsigned long Dispatch(const CByteReader& src, CByteWriter& des, passinfo* info);

@@ -71,10 +71,6 @@ public:
     BYTE operator[](ptrdiff_t i) const {
         return (i >= 0 && static_cast<size_t>(i) < m_nLength) ? m_pBuffer[i] : 0;
     }
-    // Overwrites a byte already written; positions outside the output are ignored.
-    void Set(size_t i, BYTE b) {
-        if (i < m_nLength && b != 0) m_pBuffer[i] = b;
-    }
     // Cuts the output back to length (no effect when it is already shorter).
     void Truncate(size_t length);
 
