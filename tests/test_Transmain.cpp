@@ -76,16 +76,12 @@ TEST_F(ForwardDriver, DriverOwnPositions) {
         {{0xC9}, {'_', 'e', '_'}},        // lead byte before the terminator
         {{0x80, 0x41, ' '}, {'_', 'e', '_', ' '}},
         {{0xFF, 0xFF}, {'_', 'e', '_'}},
-        {{0xA1, 0x30}, {}},  // lead byte consumed alone; the digit follows (checked below)
+        {{0xA1, 0x30}, {0xC9}},  // lead byte consumed alone; the digit follows
     };
     for (const Case& c : cases) {
         int n = 0;
         const Bytes out = Run(c.src, &n);
-        if (c.src == Bytes{0xA1, 0x30}) {
-            EXPECT_NE(out.empty() ? 0 : out[0], BRL_EXTENSION);
-        } else {
-            EXPECT_EQ(Hex(out), Hex(c.out)) << "source " << Hex(c.src);
-        }
+        EXPECT_EQ(Hex(out), Hex(c.out)) << "source " << Hex(c.src);
         EXPECT_EQ(n, static_cast<int>(c.src.size())) << "source " << Hex(c.src);
     }
 }
@@ -253,9 +249,9 @@ TEST_F(ForwardDriver, LabelBraces) {
     tr.SetLabeler(true);
     EXPECT_EQ(Str(Run("{  }")), "  ") << "braces of a label section give no output";
     EXPECT_EQ(Str(Run("{")), "");
-    EXPECT_GT(Run("}  ").size(), 2u) << "a closing brace outside a section is translated";
+    EXPECT_EQ(Hex(Run("}  ")), "9E 20 20 ") << "a closing brace outside a section is translated";
     tr.SetLabeler(false);
-    EXPECT_GT(Run("{  }").size(), 2u);
+    EXPECT_EQ(Hex(Run("{  }")), "9C 20 20 9E ");
 }
 
 TEST_F(ForwardDriver, OutputIsBoundedAndAWholePrefix) {
