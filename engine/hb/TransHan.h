@@ -6,15 +6,13 @@
 
 #include "BrailleCode.h"
 #include "ByteIO.h"
+#include "HanTable.h"
 #include "Types.h"
 
 class CTransmain;
 
 constexpr unsigned UniCodeHangeulBase = 0xAC00;
 constexpr unsigned UniCodeHangeulLast = 0xD7A3;
-
-// Trail bytes of the 19 initial consonants in KS C 5601 row 0xA4, in jamo order.
-extern const BYTE ChoSungExtTbl[19];
 
 class CTransHan {
 public:
@@ -23,9 +21,17 @@ public:
 
     void SetTransmain(CTransmain* pTransmain) { NewTransmain = pTransmain; }
 
-    // Translates the Hangul run at the start of src; returns the source bytes consumed
-    // (0 declines the position).
+    // Translates the run of Hangul characters at the start of src; returns the source bytes
+    // consumed (0 declines the position).
     unsigned long transhangul(const CByteReader& src, CByteWriter& des, passinfo* info);
+
+    // Splits the two-byte character at the start of src into initial, vowel and final
+    // indexes (final 0: none). False, with all three -1, when it is no precomposed syllable.
+    static BOOL HanDiv(const CByteReader& src, int& Cho, int& Jung, int& Jong);
+    // The same for a text of at most two bytes; fails on anything longer.
+    static BOOL HanDivPas(const CByteReader& src, int& Cho, int& Jung, int& Jong);
+    // The code points of KS C 5601 text (an unassigned character comes out as U+0020).
+    static std::u16string ConvertUni(const CByteReader& src);
 
     // Whether the (at most two-byte) character at src is a precomposed Hangul syllable.
     static BOOL IsUniHan(const CByteReader& src);
@@ -40,11 +46,28 @@ public:
     // Whether des is the final-consonant cell of one of the 14 basic consonants.
     static BOOL CheckJamo(BYTE des);
 
+    // Steps of the run. yaksearch writes the cells of a conjunction at the start of src and
+    // returns its length in bytes (0: none); ExceptProcess writes a syllable with cells of its
+    // own; JamoSerch writes a character of row 0xA4 that is no syllable.
+    int yaksearch(const CByteReader& src, CByteWriter& des);
+    BOOL ExceptProcess(const CByteReader& src, CByteWriter& des);
+    void JamoSerch(const CByteReader& src, CByteWriter& des, passinfo* info);
+    // The abbreviation row of the current syllable, or -1: Yakja1Brl (vowel ㅏ) and Yakja2Brl.
+    int YakSerch1() const;
+    int YakSerch2() const;
+
+    unsigned long TransMode(const CByteReader& src, CByteWriter& des, passinfo* info);
+
     int Cho = -1, Jung = -1, Jong = -1;
     int preCho = -1, preJung = -1, preJong = -1;
     int nextCho = -1, nextJung = -1, nextJong = -1;
     std::wstring m_sHjHgMap1, m_sHjHgMap2, m_sHjHgMap3;
     CTransmain* NewTransmain = nullptr;
+
+private:
+    // A QWERTY device in grade 2: no abbreviations, initial ㅇ written, initial forms alone.
+    bool QwertyGrade2(const passinfo* info) const;
+    void WriteSyllable(CByteWriter& des, bool noAbbrev, bool plain) const;
 };
 
 #endif  // BRAILLE_ENGINE_HB_TRANSHAN_H
