@@ -29,9 +29,8 @@ void PutCells(CByteWriter& des, const BYTE* cells) {
 bool IsRunCharacter(const CByteReader& src, size_t o) {
     const BYTE lead = src[o], trail = src[o + 1];
     if (lead == 0 || trail == 0) return false;
-    if ((lead >= 0xB0 && lead <= 0xC8) || lead == 0x90) return true;
     if (lead == 0xA4) return trail <= 0xD5;
-    return CTransHan::IsUniHan(src.From(o));
+    return IsHangulLeadByte(lead) || CTransHan::IsUniHan(src.From(o));
 }
 
 }  // namespace
@@ -280,9 +279,7 @@ unsigned long CTransHan::TransMode(const CByteReader& src, CByteWriter& des, pas
 
 BOOL CTransHan::HanDiv(const CByteReader& src, int& Cho, int& Jung, int& Jong) {
     Cho = Jung = Jong = -1;
-    const unsigned code = unsigned(src[0]) << 8 | src[1];
-    if (code < kKscMainFirst || code > kKscMainLast) return false;
-    const unsigned u = ksc2uni_code[code - kKscMainFirst];
+    const unsigned u = KscMainCodePoint(unsigned(src[0]) << 8 | src[1]);
     if (!IsHanUniCode(static_cast<unsigned short>(u))) return false;
     const unsigned n = u - UniCodeHangeulBase;
     Cho = static_cast<int>(n / 588);
@@ -338,9 +335,8 @@ std::u16string CTransHan::ConvertUni(const CByteReader& src) {
 // --- Classes ---------------------------------------------------------------------------------
 
 BOOL CTransHan::IsUniHan(const CByteReader& src) {
-    const unsigned code = unsigned(src[0]) << 8 | src[1];
-    if (code < kKscMainFirst || code > kKscMainLast) return false;
-    return IsHanUniCode(ksc2uni_code[code - kKscMainFirst]);
+    return IsHanUniCode(
+        static_cast<unsigned short>(KscMainCodePoint(unsigned(src[0]) << 8 | src[1])));
 }
 
 BOOL CTransHan::IsHanUniCode(unsigned short code) {

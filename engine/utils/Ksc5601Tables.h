@@ -24,4 +24,10 @@ extern const uint16_t uni2ksc_Kiho_code5[256];     // U+FF00-U+FFFF
 extern const uint16_t uni2ksc_hanja_code1[20896];  // U+4E00-U+9F9F
 extern const uint16_t uni2ksc_hanja_code2[268];    // U+F900-U+FA0B
 
+// The code point of a main-band KS code (lead byte first), or 0 when the code lies outside
+// the band or is unassigned.
+inline unsigned KscMainCodePoint(unsigned code) {
+    return code >= kKscMainFirst && code <= kKscMainLast ? ksc2uni_code[code - kKscMainFirst] : 0;
+}
+
 #endif  // BRAILLE_ENGINE_UTILS_KSC5601TABLES_H
