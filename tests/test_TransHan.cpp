@@ -7,6 +7,7 @@
 
 #include "Ksc5601Tables.h"
 #include "TestBytes.h"
+#include "TestTranslate.h"
 #include "Translate.h"
 #include "utf8Decoder.h"
 
@@ -33,12 +34,7 @@ protected:
     void SetUp() override { tr.SetTransOption(1); }
 
     std::string Run(const std::string& ksc, int* consumed = nullptr) {
-        std::vector<BYTE> out(ksc.size() * 16 + 1, 0xEE);
-        const int n = tr.Translate(ksc.c_str(), out.data(), out.size());
-        if (consumed) *consumed = n;
-        const size_t len = std::strlen(reinterpret_cast<char*>(out.data()));
-        EXPECT_LT(len, out.size());
-        return std::string(out.begin(), out.begin() + static_cast<ptrdiff_t>(len));
+        return TranslateText(tr, ksc, consumed);
     }
     // Translation of a UTF-8 text, as hex.
     std::string Brl(const char* utf8) { return Hex(Run(Ksc(utf8))); }

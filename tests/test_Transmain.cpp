@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestBytes.h"
+#include "TestTranslate.h"
 #include "Translate.h"
 
 namespace {
@@ -24,14 +25,9 @@ protected:
     void SetUp() override { tr.SetTransOption(1); }
 
     // Translates src (no zero byte inside) and returns the braille code written.
-    Bytes Run(const Bytes& src, int* consumed = nullptr, size_t capacity = 0) {
-        const std::string s = Str(src);
-        std::vector<BYTE> out(capacity ? capacity : s.size() * 16 + 1, 0xEE);
-        const int n = tr.Translate(s.c_str(), out.data(), out.size());
-        if (consumed) *consumed = n;
-        const size_t len = std::strlen(reinterpret_cast<char*>(out.data()));
-        EXPECT_LT(len, out.size());
-        return Bytes(out.begin(), out.begin() + static_cast<ptrdiff_t>(len));
+    Bytes Run(const Bytes& src, int* consumed = nullptr) {
+        const std::string out = TranslateText(tr, Str(src), consumed);
+        return Bytes(out.begin(), out.end());
     }
     Bytes Run(const char* s, int* consumed = nullptr) {
         return Run(Bytes(s, s + std::strlen(s)), consumed);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestBytes.h"
+#include "TestTranslate.h"
 #include "Translate.h"
 
 namespace {
@@ -32,11 +33,8 @@ protected:
 
     // Translates a whole text from its start.
     Bytes Run(const Bytes& src, int* consumed = nullptr) {
-        const std::string s(src.begin(), src.end());
-        std::vector<BYTE> out(s.size() * 16 + 1);
-        const int n = tr.Translate(s.c_str(), out.data(), out.size());
-        if (consumed) *consumed = n;
-        return Bytes(out.data(), out.data() + std::strlen(reinterpret_cast<char*>(out.data())));
+        const std::string out = TranslateText(tr, std::string(src.begin(), src.end()), consumed);
+        return Bytes(out.begin(), out.end());
     }
 
     // Calls the driver's punctuation entry at a position with the given context.

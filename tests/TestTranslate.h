@@ -1,0 +1,24 @@
+// Forward translation of a whole text, shared by the forward test suites.
+#ifndef BRAILLE_TESTS_TESTTRANSLATE_H
+#define BRAILLE_TESTS_TESTTRANSLATE_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Translate.h"
+
+// Translates src (no zero byte inside) into a buffer of 16 bytes per source byte, and returns
+// the braille code written up to its terminator. *consumed receives Translate's result.
+inline std::string TranslateText(CTranslate& tr, const std::string& src, int* consumed = nullptr) {
+    std::vector<BYTE> out(src.size() * 16 + 1, 0xEE);
+    const int n = tr.Translate(src.c_str(), out.data(), out.size());
+    if (consumed) *consumed = n;
+    const size_t len = strnlen(reinterpret_cast<const char*>(out.data()), out.size());
+    EXPECT_LT(len, out.size()) << "the output is not terminated";
+    return std::string(out.begin(), out.begin() + static_cast<ptrdiff_t>(len));
+}
+
+#endif  // BRAILLE_TESTS_TESTTRANSLATE_H
