@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Translate.h"
+#include "utf8Decoder.h"
 
 // Translates src (no zero byte inside) into a buffer of 16 bytes per source byte, and returns
 // the braille code written up to its terminator. *consumed receives Translate's result.
@@ -19,6 +20,15 @@ inline std::string TranslateText(CTranslate& tr, const std::string& src, int* co
     const size_t len = strnlen(reinterpret_cast<const char*>(out.data()), out.size());
     EXPECT_LT(len, out.size()) << "the output is not terminated";
     return std::string(out.begin(), out.begin() + static_cast<ptrdiff_t>(len));
+}
+
+// KS C 5601 text of a UTF-8 literal (empty when it does not convert).
+inline std::string Ksc(const char* utf8) {
+    std::vector<char> out(std::strlen(utf8) * 2 + 2);
+    const int n =
+        decode_UTF8(reinterpret_cast<const unsigned char*>(utf8),
+                    static_cast<int>(std::strlen(utf8)), out.data(), static_cast<int>(out.size()));
+    return n < 0 ? std::string() : std::string(out.data(), static_cast<size_t>(n));
 }
 
 #endif  // BRAILLE_TESTS_TESTTRANSLATE_H

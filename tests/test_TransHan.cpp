@@ -15,15 +15,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// KS C 5601 text of a UTF-8 literal.
-std::string Ksc(const char* utf8) {
-    std::vector<char> out(std::strlen(utf8) * 2 + 2);
-    const int n =
-        decode_UTF8(reinterpret_cast<const unsigned char*>(utf8),
-                    static_cast<int>(std::strlen(utf8)), out.data(), static_cast<int>(out.size()));
-    return n < 0 ? std::string() : std::string(out.data(), static_cast<size_t>(n));
-}
-
 // Bytes a forward translation writes for Hangul: cells, separators and indicators.
 bool IsHangulOutput(BYTE b) {
     return (b >= 0xA0 && b <= 0xBF) || (b >= 0xDC && b <= 0xFE) || b == BRL_SEPARATOR;

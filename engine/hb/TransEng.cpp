@@ -1,11 +1,473 @@
 #include "TransEng.h"
 
+#include <cstring>
+
 #include "Transmain.h"
 
-unsigned long CTransEng::transenglish(const CByteReader& /*src*/, CByteWriter& /*des*/,
-                                      passinfo* /*info*/, int /*prevDesIndex*/) {
-    // Word translation is not in place yet: decline, so the driver's chain goes on.
-    NewTransmain->srccount = 0;
-    NewTransmain->descount = 0;
+namespace {
+
+bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+char ToLower(char c) {
+    return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char ToUpper(char c) {
+    return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool StartsWith(const char* s, const char* prefix) {
+    return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+bool Equals(const char* s, const char* t) {
+    return std::strcmp(s, t) == 0;
+}
+bool IsLetterOrDigit(BYTE b) {
+    return IsAsciiLetter(b) || IsAsciiDigit(b);
+}
+// Characters after which no wordsign is used.
+bool IsShutOut(BYTE c) {
+    return c != 0 && std::strchr("#$%&<>[\\]^_{|}~@`", c) != nullptr;
+}
+bool IsOneOf(const char* word, std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+        if (Equals(word, w)) return true;
+    }
+    return false;
+}
+// Whether only blanks and line breaks stand from k to the end of src.
+bool OnlyBlanksFollow(const CByteReader& src, size_t k) {
+    for (; src[k] != 0; ++k) {
+        if (src[k] != ' ' && src[k] != '\n' && src[k] != '\r') return false;
+    }
+    return true;
+}
+// Lower-cased copy of word, cut to fit buf.
+void LowerCopy(const char* word, char* buf, size_t size) {
+    size_t k = 0;
+    for (; word[k] != 0 && k + 1 < size; ++k) buf[k] = ToLower(word[k]);
+    buf[k] = 0;
+}
+template <size_t Rows, size_t Slot>
+const char* FindSlot(const char (&table)[Rows][Slot], const char* word) {
+    char lower[CTransEng::kMaxWord + 1];
+    const size_t len = std::strlen(word);
+    if (len == 0 || len >= sizeof lower) return nullptr;  // no word, or longer than any slot
+    LowerCopy(word, lower, sizeof lower);
+    for (size_t k = 0; k < Rows; ++k) {
+        if (Equals(lower, table[k])) return table[k];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// State of one call: the word, the position in it and the flags that live for the call.
+struct CTransEng::WordState {
+    WordState(const CByteReader& s, CByteWriter& d, passinfo* i) : src(s), des(d), info(i) {}
+
+    const CByteReader& src;
+    CByteWriter& des;
+    passinfo* info;
+    char word[kMaxWord + 1] = {};
+    int n = 0;
+    int pos = 0;
+    char wordcap = 0;
+    bool contracted = false;
+    bool letterSigned = false;
+    bool follow = false;      // another word or the end of the text follows a candidate
+    bool nextLetter = false;  // a space and a letter follow a candidate
+    int refusals = 0;         // lower-sign refusals so far
+    size_t start = 0;         // des.size() at the start of the call
+};
+
+// --- The word ------------------------------------------------------------------------------
+
+int CTransEng::getwordstr(const CByteReader& src, char* des, size_t desSize, int /*grade*/) {
+    if (!des || desSize == 0) return 0;
+    const size_t limit = desSize - 1 < static_cast<size_t>(kMaxWord) ? desSize - 1 : kMaxWord;
+    size_t n = 0;
+    for (; n < limit; ++n) {
+        const BYTE b = src[n];
+        if (IsAsciiLetter(b) || b == '\'') {
+            des[n] = static_cast<char>(b);
+        } else if (b == '`') {
+            des[n] = '\'';
+        } else {
+            break;
+        }
+    }
+    if (n >= 2 && des[n - 1] == '\'') --n;
+    des[n] = 0;
+    return static_cast<int>(n);
+}
+
+char CTransEng::checkcapstatus(const char* str) {
+    if (!str || !IsUpper(str[0])) return 0;
+    if (str[1] == 0) return 1;
+    for (const char* p = str + 1; *p; ++p) {
+        if (IsLower(*p)) return 1;
+    }
+    return 2;
+}
+
+unsigned long CTransEng::TransMode(const CByteReader&, CByteWriter&, passinfo* info) {
+    if (info->locmode != 0) info->locmode = info->glomode = 0;
     return 0;
+}
+
+// --- Tables --------------------------------------------------------------------------------
+
+int CTransEng::FirstRow(int first, int second) const {
+    if (first < 0 || first >= ENG_INDEX_SIZE || second < 0 || second >= ENG_INDEX_SIZE) return -1;
+    return Index()[first][second];
+}
+
+int CTransEng::engsearch(const char* str, int first, int second, int* index) const {
+    if (!str || !index) return -1;
+    for (int row = *index; row >= 0 && row < ENG_TABLE_ROWS; ++row) {
+        int f, s;
+        EngRowPair(row, &f, &s);
+        if (f != first || s != second) break;  // the group ends (or never began here)
+        const size_t len = std::strlen(engtablebuf[row].match);
+        if (std::strncmp(str, engtablebuf[row].match, len) == 0) {
+            *index = row;
+            return static_cast<int>(len);
+        }
+    }
+    return -1;
+}
+
+int CTransEng::FindIndex(const char* pWord) {
+    if (!pWord) return -1;
+    int low = 0, high = ENG_BETABLE_ROWS - 1;
+    while (low <= high) {
+        const int probe = (low + high) / 2;
+        const int cmp = std::strcmp(pWord, betable[probe]);
+        if (cmp == 0) return probe;
+        if (cmp < 0)
+            high = probe - 1;
+        else
+            low = probe + 1;
+    }
+    return -1;
+}
+
+const char* CTransEng::IsYak(const char* wordstr) {
+    return wordstr ? FindSlot(YakTB, wordstr) : nullptr;
+}
+const char* CTransEng::IsDefendYak(const char* wordstr) {
+    return wordstr ? FindSlot(DefendYakTB, wordstr) : nullptr;
+}
+const char* CTransEng::IsDefendLowYak(const char* wordstr) {
+    return wordstr ? FindSlot(DefendlowYakTB, wordstr) : nullptr;
+}
+
+// --- Acceptance ----------------------------------------------------------------------------
+
+// Whether a wordsign ending the word before c may stand: not next to Hangul, digits or the
+// signs of computer text. lowerSign adds the checks of the lower wordsigns.
+bool CTransEng::DefendedWordsign(const WordState& w, BYTE c, size_t e, bool lowerSign) const {
+    const CByteReader& src = w.src;
+    const int prevproc = w.info->prevproc;
+    if (c == ' ' && IsHangulLeadByte(src[e + 1])) return false;
+    if (IsAsciiPunct(c) && src[e + 1] == ' ' && IsHangulLeadByte(src[e + 2])) return false;
+    if (prevproc == PREV_HANGUL) return false;
+    if ((prevproc == PREV_SPACE || prevproc == PREV_PUNCT) && NewTransmain &&
+        NewTransmain->IsPrevHangle(true))
+        return false;
+    if (IsAsciiDigit(c) || IsShutOut(c)) return false;
+    if (lowerSign) {
+        if (IsHangulLeadByte(c)) return false;
+        if (NewTransmain && NewTransmain->prevSrcIndex == 0 && NewTransmain->IsHanglePara())
+            return false;
+    }
+    return true;
+}
+
+bool CTransEng::Accept(WordState& w, int row, int m) const {
+    const engtablet& r = engtablebuf[row];
+    const int t = r.type;
+    const CByteReader& src = w.src;
+    passinfo* info = w.info;
+    const int prevproc = info->prevproc;
+    const size_t e = static_cast<size_t>(w.pos + m);
+    const BYTE c = src[e];
+    const bool atStart = w.pos == 0 && prevproc != PREV_ENGLISH;
+    const bool endsWord = !IsAsciiLetter(c);
+
+    if (c == 0 || (w.contracted && c == ' ' && IsLetterOrDigit(src[e + 1]))) w.follow = true;
+    if (c == ' ' && IsAsciiLetter(src[e + 1])) w.nextLetter = true;
+    const bool joinedBefore = (info->flags & ENG_FLAG_JOINED) != 0;
+
+    // 1. Position in the word.
+    if (atStart) {
+        if (row < ENG_ROW_FIRST_LETTER || t == ENG_INSIDE) return false;
+        if (t == ENG_NOT_START && !(prevproc == PREV_PUNCT && StartsWith(w.word, "ing")))
+            return false;
+    } else if (row == ENG_ROW_BE || t == ENG_WORD || t == ENG_START || t == ENG_JOINING ||
+               t == ENG_LOWER_WORD || t == ENG_START_PREFIX) {
+        return false;
+    }
+
+    if (!endsWord) {
+        // 2. More letters follow.
+        if (row == ENG_ROW_REA || t == ENG_WORD || t == ENG_JOINING) return false;
+    } else {
+        // 3. The match ends the word.
+        if (t == ENG_INSIDE || t == ENG_START_PREFIX) return false;
+        if (t == ENG_START && Equals(r.match, "in")) return false;
+        if (row == ENG_ROW_BE && joinedBefore) return false;
+        if (w.pos == 0 && (Equals(r.match, "by") || Equals(r.match, "to")) &&
+            OnlyBlanksFollow(src, e))
+            return false;
+        info->flags &= ~ENG_FLAG_ARTICLE;
+        if (t == ENG_ARTICLE && atStart && !Equals(r.match, "a") && !Equals(r.match, "the") &&
+            w.nextLetter)
+            info->flags |= ENG_FLAG_ARTICLE;
+        if (t == ENG_LOWER_WORD && !(IsDefendLowYak(r.match) && DefendedWordsign(w, c, e, true)))
+            return false;
+        if (t == ENG_WORD) {
+            if (Equals(r.match, "us") && w.wordcap == 2) return false;
+            if (IsDefendYak(r.match) && !DefendedWordsign(w, c, e, false)) return false;
+            if ((Equals(r.match, "this") || Equals(r.match, "which")) && prevproc == PREV_PUNCT &&
+                info->prevchar == '_')
+                return false;
+        }
+    }
+
+    // 4. Joining context: the flag lasts until the next row that gets this far.
+    if (joinedBefore) {
+        info->flags &= ~ENG_FLAG_JOINED;
+        if (endsWord && IsOneOf(r.replace, {"8", "9", "0"})) return false;
+    }
+
+    // 5. Lower signs.
+    if (row == ENG_ROW_BE || t == ENG_LOWER_WORD) {
+        if (prevproc == PREV_PUNCT || IsAsciiPunct(c) ||
+            (c == ' ' && IsHangulLeadByte(src[e + 1])) || (w.refusals == 0 && c != 0 && c != ' ')) {
+            ++w.refusals;
+            return false;
+        }
+    }
+
+    // 6. Joining words.
+    if (t == ENG_JOINING) {
+        if (w.follow) {
+            info->flags |= ENG_FLAG_JOINED;
+            return !joinedBefore;
+        }
+        info->flags &= ~ENG_FLAG_JOINED;
+        return false;
+    }
+
+    // 7. Exceptions.
+    if (t == ENG_START && Equals(r.match, "unbl") && src.StartsWith(e, "ess", 3)) return false;
+    if (t == ENG_START_PREFIX && Equals(r.match, "tabl") && src[e] == 'e' && src[e + 1] != 'a')
+        return false;
+
+    // 8.
+    if (row == ENG_ROW_COM) return info->prevchar == '-' || c == '-' || c == '\'';
+    if (row >= ENG_ROW_FIRST_LETTER) return true;
+    return IsAsciiLetter(static_cast<BYTE>(info->prevchar)) && endsWord;
+}
+
+// The letter sign before a word of one letter; returns whether the letter is written in
+// upper case (before a full stop).
+bool CTransEng::SingleLetterSign(WordState& w, int row, BYTE c, size_t e) const {
+    passinfo* info = w.info;
+    const BYTE prevchar = static_cast<BYTE>(info->prevchar);
+    const BYTE next = w.src[e + 1];
+    bool sign = false, upper = false;
+    const bool afterApostrophe = NewTransmain && NewTransmain->prevSrcIndex > 0 &&
+                                 NewTransmain->prevSrcChars[NewTransmain->prevSrcIndex - 1] == '\'';
+    if (c == '.') {
+        upper = true;
+    } else if (afterApostrophe) {
+    } else if (info->prevproc == PREV_PUNCT && IsAsciiPunct(c)) {
+        if (engtablebuf[row].type == ENG_ANYWHERE && !w.letterSigned) {
+            const CByteWriter& des = w.des;
+            const ptrdiff_t d = static_cast<ptrdiff_t>(des.size());
+            const bool oneUndefinedCell =
+                d >= 5 && des[d - 5] == BRL_UNDEFINED && des[d - 4] == BRL_UNDEFINED_OPEN &&
+                des[d - 2] == BRL_UNDEFINED && des[d - 1] == BRL_UNDEFINED_CLOSE;
+            sign = !oneUndefinedCell;
+        }
+    } else if (w.letterSigned) {
+    } else if (!IsAsciiDigit(prevchar)) {
+        const bool fullWidthLatin =
+            c == 0xA3 && ((next >= 0xC1 && next <= 0xDA) || (next >= 0xE1 && next <= 0xFA));
+        const bool greek = c == 0xA5 && next >= 0xC1 && next <= 0xF8;
+        sign = !(prevchar == '@' || fullWidthLatin || greek);
+    } else {
+        sign = c == '~';
+    }
+    if (sign) w.des.Put(';');
+    info->locmode = 0;
+    return upper;
+}
+
+// --- The translator ------------------------------------------------------------------------
+
+unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, passinfo* info,
+                                      int /*prevDesIndex*/) {
+    auto done = [&](unsigned long taken, unsigned long written) {
+        if (NewTransmain) {
+            NewTransmain->srccount = taken;
+            NewTransmain->descount = written;
+        }
+        return written;
+    };
+    if (!info) return done(0, 0);
+
+    WordState w(src, des, info);
+    w.start = des.size();
+    w.n = getwordstr(src, w.word, sizeof w.word, info->grade);
+    if (w.n == 0) return done(0, 0);
+    info->flags &= ~ENG_FLAG_SPACE;
+    const auto written = [&] { return static_cast<unsigned long>(des.size() - w.start); };
+
+    // Copy mode.
+    if (info->grade == 2 || (NewTransmain && NewTransmain->m_bLabelerModeStart)) {
+        des.PutString(w.word);
+        info->prevproc = PREV_ENGLISH;
+        return done(static_cast<unsigned long>(w.n), written());
+    }
+
+    w.contracted = info->grade == 1;
+    w.wordcap = checkcapstatus(w.word);
+
+    // Letter groups that would read as a short form ("St." excepted).
+    if (w.contracted && IsYak(w.word) &&
+        !(StartsWith(w.word, "St") && src[1] != 0 && src[2] == '.')) {
+        des.Put(';');
+        w.letterSigned = true;
+    }
+    // After a number, the letters a-j would read as digits.
+    const char first = ToLower(w.word[0]);
+    if (info->prevproc == PREV_NUMBER && first >= 'a' && first <= 'j') {
+        if (!w.letterSigned) {
+            if (w.wordcap != 1) {
+                const bool exempt = StartsWith(w.word, "cannot") || StartsWith(w.word, "day") ||
+                                    StartsWith(w.word, "ever") || StartsWith(w.word, "father") ||
+                                    StartsWith(w.word, "here");
+                if (!exempt) des.Put(';');
+            } else if (w.contracted && w.n == 1) {
+                des.Put(';');
+            }
+        }
+        w.letterSigned = true;
+    }
+    // The prefix be.
+    if (w.contracted && StartsWith(w.word, "be")) {
+        if (StartsWith(w.word, "benefic")) {
+            des.PutString("be");
+            w.pos = 2;
+        } else if (FindIndex(w.word) != -1) {
+            des.Put('2');
+            w.pos = 2;
+        }
+    }
+    if (Equals(w.word, "WHO")) {
+        des.PutString(",,who");
+        return done(3, written());
+    }
+
+    while (w.pos < w.n) {
+        char* rest = w.word + w.pos;
+        const char cap = checkcapstatus(rest);
+        if (info->locmode == 1) TransMode(src, des, info);
+        const char* held = "";
+        if (cap == 2) {
+            des.PutString(",,");
+            for (char* p = rest; *p; ++p) *p = ToLower(*p);
+        } else if (cap == 1) {
+            rest[0] = ToLower(rest[0]);
+            held = ",";
+        }
+        if (w.contracted && Equals(rest, "table")) {
+            des.PutString(held);
+            des.PutString("ta#");
+            return done(static_cast<unsigned long>(w.pos + 5), written());
+        }
+
+        const int f = EngCharRow(rest[0]), s = EngCharRow(rest[1]);
+        int row = FirstRow(f, s);
+        int m = -1;
+        bool accepted = false;
+        while (row >= 0 && (m = engsearch(rest, f, s, &row)) > 0) {
+            if (Accept(w, row, m)) {
+                accepted = true;
+                break;
+            }
+            ++row;
+        }
+        if (!accepted) {
+            if (!IsAsciiLetter(static_cast<BYTE>(rest[0]))) break;  // an apostrophe: stop here
+            row = FirstRow(f, 0);
+            m = engsearch(rest, f, 0, &row);
+            if (m <= 0) break;  // every letter has its one-letter row
+        }
+
+        const engtablet& r = engtablebuf[row];
+        const size_t e = static_cast<size_t>(w.pos + m);
+        const BYTE c = src[e];
+        bool upper = false;
+        if (w.contracted && w.n == 1 && r.match[1] == 0 && !IsLetterOrDigit(c) && rest[0] != 'a' &&
+            rest[0] != 'i' && rest[0] != 'o') {
+            upper = SingleLetterSign(w, row, c, e);
+        }
+        des.PutString(held);
+        if (upper)
+            des.Put(static_cast<BYTE>(ToUpper(r.replace[0])));
+        else
+            des.PutString(w.contracted ? r.replace : r.match);
+        info->prevproc = PREV_ENGLISH;
+        info->prevchar = static_cast<int8_t>(src[static_cast<size_t>(w.pos)]);
+        w.pos = static_cast<int>(e);
+    }
+    if (w.pos == 0) {  // nothing translated (the word began with an unknown ending)
+        des.Truncate(w.start);
+        return done(0, 0);
+    }
+
+    // A word written letter for letter is shown in capitals.
+    const size_t n = static_cast<size_t>(w.n);
+    if (n != 1 && written() >= n) {
+        const size_t from = des.size() - n;
+        bool same = true;
+        for (size_t k = 0; k < n && same; ++k) {
+            same = des[static_cast<ptrdiff_t>(from + k)] == static_cast<BYTE>(ToLower(w.word[k]));
+        }
+        if (same) {
+            des.Truncate(from);
+            for (size_t k = 0; k < n; ++k) des.Put(static_cast<BYTE>(ToUpper(w.word[k])));
+        }
+    }
+
+    const size_t pos = static_cast<size_t>(w.pos);
+    info->flags &= ~ENG_FLAG_CAPS_BREAK;
+    if (w.wordcap == 2 && (src[pos] == '\'' || src[pos] == '-') && IsAsciiLetter(src[pos + 1]))
+        info->flags |= ENG_FLAG_CAPS_BREAK;
+    info->prevproc = PREV_ENGLISH;
+    info->prevchar = static_cast<int8_t>(src[pos - 1]);
+    info->locmode = 0;
+
+    // Joining words take the space after them.
+    size_t taken = pos;
+    if (w.contracted && src[pos] == ' ' && IsLetterOrDigit(src[pos + 1])) {
+        bool join = IsOneOf(w.word, {"by", "to", "into"});
+        if (!join && IsOneOf(w.word, {"and", "for", "of", "with"})) {
+            char next[kMaxWord + 1];
+            getwordstr(src.From(pos + 1), next, sizeof next, info->grade);
+            join = IsOneOf(next, {"the", "a", "of", "and"});
+        }
+        if (join) {
+            info->prevproc = PREV_SPACE;
+            ++taken;
+        }
+    }
+    return done(static_cast<unsigned long>(taken), written());
 }
