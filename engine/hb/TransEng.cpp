@@ -274,39 +274,29 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     return IsAsciiLetter(static_cast<BYTE>(info->prevchar)) && endsWord;
 }
 
-// The letter sign before a word of one letter; returns whether the letter is written in
-// upper case (before a full stop).
-bool CTransEng::SingleLetterSign(WordState& w, int row, BYTE c, size_t e) const {
-    passinfo* info = w.info;
+// Whether a word of one letter needs the letter sign before it (c follows the letter at e).
+bool CTransEng::SingleLetterSign(const WordState& w, int row, BYTE c, size_t e) const {
+    const passinfo* info = w.info;
     const BYTE prevchar = static_cast<BYTE>(info->prevchar);
-    const BYTE next = w.src[e + 1];
-    bool sign = false, upper = false;
-    const bool afterApostrophe = NewTransmain && NewTransmain->prevSrcIndex > 0 &&
-                                 NewTransmain->prevSrcChars[NewTransmain->prevSrcIndex - 1] == '\'';
-    if (c == '.') {
-        upper = true;
-    } else if (afterApostrophe) {
-    } else if (info->prevproc == PREV_PUNCT && IsAsciiPunct(c)) {
-        if (engtablebuf[row].type == ENG_ANYWHERE && !w.letterSigned) {
-            const CByteWriter& des = w.des;
-            const ptrdiff_t d = static_cast<ptrdiff_t>(des.size());
-            const bool oneUndefinedCell =
-                d >= 5 && des[d - 5] == BRL_UNDEFINED && des[d - 4] == BRL_UNDEFINED_OPEN &&
-                des[d - 2] == BRL_UNDEFINED && des[d - 1] == BRL_UNDEFINED_CLOSE;
-            sign = !oneUndefinedCell;
-        }
-    } else if (w.letterSigned) {
-    } else if (!IsAsciiDigit(prevchar)) {
-        const bool fullWidthLatin =
-            c == 0xA3 && ((next >= 0xC1 && next <= 0xDA) || (next >= 0xE1 && next <= 0xFA));
-        const bool greek = c == 0xA5 && next >= 0xC1 && next <= 0xF8;
-        sign = !(prevchar == '@' || fullWidthLatin || greek);
-    } else {
-        sign = c == '~';
+    if (c == '.') return false;  // written in capitals instead
+    if (NewTransmain && NewTransmain->prevSrcIndex > 0 &&
+        NewTransmain->prevSrcChars[NewTransmain->prevSrcIndex - 1] == '\'')
+        return false;
+    if (info->prevproc == PREV_PUNCT && IsAsciiPunct(c)) {
+        if (engtablebuf[row].type != ENG_ANYWHERE || w.letterSigned) return false;
+        // Not right after a block of one undefined cell.
+        const CByteWriter& des = w.des;
+        const ptrdiff_t d = static_cast<ptrdiff_t>(des.size());
+        return !(d >= 5 && des[d - 5] == BRL_UNDEFINED && des[d - 4] == BRL_UNDEFINED_OPEN &&
+                 des[d - 2] == BRL_UNDEFINED && des[d - 1] == BRL_UNDEFINED_CLOSE);
     }
-    if (sign) w.des.Put(';');
-    info->locmode = 0;
-    return upper;
+    if (w.letterSigned) return false;
+    if (IsAsciiDigit(prevchar)) return c == '~';
+    const BYTE next = w.src[e + 1];
+    const bool fullWidthLatin =
+        c == 0xA3 && ((next >= 0xC1 && next <= 0xDA) || (next >= 0xE1 && next <= 0xFA));
+    const bool greek = c == 0xA5 && next >= 0xC1 && next <= 0xF8;
+    return !(prevchar == '@' || fullWidthLatin || greek);
 }
 
 // --- The translator ------------------------------------------------------------------------
@@ -417,7 +407,9 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
         bool upper = false;
         if (w.contracted && w.n == 1 && r.match[1] == 0 && !IsLetterOrDigit(c) && rest[0] != 'a' &&
             rest[0] != 'i' && rest[0] != 'o') {
-            upper = SingleLetterSign(w, row, c, e);
+            if (SingleLetterSign(w, row, c, e)) des.Put(';');
+            upper = c == '.';
+            info->locmode = 0;
         }
         des.PutString(held);
         if (upper)

@@ -70,7 +70,7 @@ private:
     int FirstRow(int first, int second) const;
     bool Accept(WordState& w, int row, int m) const;
     bool DefendedWordsign(const WordState& w, BYTE c, size_t e, bool lowerSign) const;
-    bool SingleLetterSign(WordState& w, int row, BYTE c, size_t e) const;
+    bool SingleLetterSign(const WordState& w, int row, BYTE c, size_t e) const;
 };
 
 #endif  // BRAILLE_ENGINE_HB_TRANSENG_H
