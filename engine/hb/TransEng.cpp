@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "StringUtils.h"
 #include "Transmain.h"
 
 namespace {
@@ -44,18 +45,13 @@ bool OnlyBlanksFollow(const CByteReader& src, size_t k) {
     }
     return true;
 }
-// Lower-cased copy of word, cut to fit buf.
-void LowerCopy(const char* word, char* buf, size_t size) {
-    size_t k = 0;
-    for (; word[k] != 0 && k + 1 < size; ++k) buf[k] = ToLower(word[k]);
-    buf[k] = 0;
-}
 template <size_t Rows, size_t Slot>
 const char* FindSlot(const char (&table)[Rows][Slot], const char* word) {
     char lower[CTransEng::kMaxWord + 1];
     const size_t len = std::strlen(word);
     if (len == 0 || len >= sizeof lower) return nullptr;  // no word, or longer than any slot
-    LowerCopy(word, lower, sizeof lower);
+    std::memcpy(lower, word, len + 1);
+    strlwr(lower);
     for (size_t k = 0; k < Rows; ++k) {
         if (Equals(lower, table[k])) return table[k];
     }
@@ -372,7 +368,7 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
         const char* held = "";
         if (cap == 2) {
             des.PutString(",,");
-            for (char* p = rest; *p; ++p) *p = ToLower(*p);
+            strlwr(rest);
         } else if (cap == 1) {
             rest[0] = ToLower(rest[0]);
             held = ",";
