@@ -23,4 +23,28 @@ inline std::string Hex(const std::string& s) {
     return Hex(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
 
+// The bytes of a text of hex pairs separated by blanks ("E0 BC" -> "\xE0\xBC").
+inline std::string Unhex(const char* hex) {
+    std::string s;
+    unsigned v = 0;
+    int digits = 0;
+    for (const char* p = hex;; ++p) {
+        const char c = *p;
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+        if (d >= 0) {
+            v = v * 16 + unsigned(d);
+            if (++digits == 2) {
+                s += char(v);
+                v = 0;
+                digits = 0;
+            }
+        }
+        if (c == 0) break;
+    }
+    return s;
+}
+
 #endif  // BRAILLE_TESTS_TESTBYTES_H

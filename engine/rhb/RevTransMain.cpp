@@ -1,0 +1,259 @@
+#include "RevTransMain.h"
+
+#include <algorithm>
+#include <iterator>
+
+CRevTransMain::CRevTransMain()
+    : m_CurrWord(CRevTransEng::kCurrWordSize), m_ConvWord(CRevTransEng::kConvWordSize) {
+    m_cRevTransEng.SetRevTransmain(this);
+    m_cRevTransHan.SetRevTransmain(this);
+    info.grade = 1;
+    info.bMath = false;
+    info.bUndefinedChar = false;
+    info.bReTransMath = false;
+}
+
+CRevTransMain::~CRevTransMain() = default;
+
+int CRevTransMain::TransMain(const CByteReader& src, CByteWriter& des) {
+    info.glomode = 1;
+    info.locmode = 1;
+    info.prevproc = PREV_START;
+    info.prevchar = 0;
+    return Translate(src, des, &info);
+}
+
+int CRevTransMain::FindCharType(const CByteReader& src, size_t srcindex) {
+    const BYTE c = src[static_cast<ptrdiff_t>(srcindex)];
+    if (IsHangulCell(c)) return REV_HANGUL;
+    if (c == '#' || IsDigitCode(c) || c == BRL_KOREAN_NUMSIGN) return REV_NUMBER;
+    if (IsEnglishCell(c)) return REV_ENGLISH;
+    if (IsPunctCode(c)) return REV_PUNCT;
+    if (c == BRL_BLANK || c == BRL_SEPARATOR) return REV_SPACE;
+    if (IsLineBreak(c)) return REV_PARAGRAPH;
+    if (IsControlByte(c)) return REV_CONTROL;
+    switch (c) {
+        case BRL_RESERVATION:
+            return REV_RESERVATION;
+        case BRL_EXTENSION:
+            return REV_EXTENSION;
+        case BRL_ATSIGN:
+            return REV_ATSIGN;
+        case BRL_UNDEFINED:
+            return REV_UNDEFINED;
+        default:
+            return REV_NONE;
+    }
+}
+
+std::wstring CRevTransMain::GetUndefString(int ch) {
+    if (ch == BRL_BLANK) return L"0";
+    const int key = CharToKeyValue(static_cast<unsigned>(ch));
+    if (key < 0) return std::wstring();
+    static const struct {
+        int bit;
+        wchar_t digit;
+    } kDots[] = {{KEY_DOT1, L'1'}, {KEY_DOT2, L'2'}, {KEY_DOT3, L'3'},
+                 {KEY_DOT4, L'4'}, {KEY_DOT5, L'5'}, {KEY_DOT6, L'6'}};
+    std::wstring dots;
+    for (const auto& d : kDots) {
+        if (key & d.bit) dots += d.digit;
+    }
+    return dots;
+}
+
+int CRevTransMain::TransSpace(const CByteReader& src, CByteWriter& des, passinfo* pInfo) {
+    int used = 0;
+    for (BYTE c; (c = src[used]) == BRL_BLANK || c == BRL_SEPARATOR; ++used) {
+        if (c == BRL_BLANK && !des.Put(BRL_BLANK)) break;
+    }
+    if (used > 0) {
+        pInfo->prevproc = PREV_SPACE;
+        pInfo->prevchar = static_cast<int8_t>(src[used - 1]);
+    }
+    return used;
+}
+
+int CRevTransMain::TransParagraph(const CByteReader& src, CByteWriter& des, passinfo* pInfo) {
+    int used = 0;
+    while (IsLineBreak(src[used]) && des.Put(src[used])) ++used;
+    if (used > 0) {
+        pInfo->prevproc = PREV_START;
+        pInfo->locmode = pInfo->glomode;
+        pInfo->prevchar = static_cast<int8_t>(src[used - 1]);
+    }
+    return used;
+}
+
+int CRevTransMain::TransControlCom(const CByteReader& src, CByteWriter& des, passinfo* pInfo) {
+    int used = 0;
+    while (IsControlByte(src[used]) && des.Put(src[used])) ++used;
+    if (used > 0) pInfo->prevchar = static_cast<int8_t>(src[used - 1]);
+    return used;
+}
+
+BOOL CRevTransMain::IsPrevEnglish() const {
+    int back;
+    if (info.prevproc == PREV_PUNCT) {
+        back = 3;
+    } else if (info.prevproc == PREV_SPACE) {
+        back = 2;
+    } else {
+        return false;
+    }
+    if (prevSrcIndex < back) return false;
+    return IsAsciiLetter(prevSrcChars[prevSrcIndex - back]);
+}
+
+int CRevTransMain::RunChain(Step first, const CByteReader& at, CByteWriter& des, passinfo* pInfo) {
+    for (int step = first; step <= STEP_EXTENSION; ++step) {
+        int used = 0;
+        switch (step) {
+            case STEP_PUNCT:
+                used = m_cRevTransPun.TransBuho(at, des, pInfo);
+                break;
+            case STEP_NUMBER:
+                used = m_cRevTransNum.TransNumber(at, des, pInfo);
+                break;
+            case STEP_SPACE:
+                used = TransSpace(at, des, pInfo);
+                break;
+            case STEP_PARA:
+                used = TransParagraph(at, des, pInfo);
+                break;
+            case STEP_CONTROL:
+                used = TransControlCom(at, des, pInfo);
+                break;
+            case STEP_RESERVATION:
+                used = m_cRevTransRevservation.TransRev(at, des, pInfo);
+                break;
+            case STEP_EXTENSION:
+                used = static_cast<int>(m_cRevTransPun.transExtCode(at, des, pInfo));
+                break;
+        }
+        if (used > 0) return used;
+        if (des.full()) return 0;
+    }
+    return 0;
+}
+
+int CRevTransMain::TransUndefined(const CByteReader& src, size_t i, CByteWriter& des,
+                                  passinfo* pInfo) {
+    if (src[static_cast<ptrdiff_t>(i) + 1] != BRL_UNDEFINED_OPEN) return 1;
+    const bool spaced = pInfo->bUndefinedChar;
+    const size_t len = src.size();
+    if (!spaced) des.Put('^');
+    size_t m = spaced ? i : i + 2;
+    static const BYTE kSeparator[4] = {BRL_UNDEFINED, BRL_UNDEFINED_CLOSE, BRL_UNDEFINED,
+                                       BRL_UNDEFINED_OPEN};
+    while (m < len) {
+        const BYTE c = src[static_cast<ptrdiff_t>(m)];
+        if (c >= 0x21 && c <= 0x7E) {
+            const std::wstring dots = GetUndefString(c);
+            for (size_t k = 0; k < dots.size(); ++k) {
+                des.Put(BYTE(dots[k]));
+                if (spaced && k + 1 < dots.size()) des.Put(' ');
+            }
+        } else if (c == BRL_BLANK) {
+            des.Put('0');
+        }
+        if (src.StartsWith(m, kSeparator, 4)) {
+            des.PutString(spaced ? ", " : ",");
+            m += 4;
+        } else if (src.StartsWith(m, kSeparator, 2)) {
+            m += 2;
+            break;
+        } else {
+            ++m;
+        }
+    }
+    if (!spaced) {
+        des.Put('^');
+        pInfo->prevproc = PREV_PUNCT;
+    }
+    return static_cast<int>((m < len ? m : len) - i);
+}
+
+int CRevTransMain::Translate(const CByteReader& src, CByteWriter& des, passinfo* pInfo) {
+    const size_t len = src.size();
+    size_t srcindex = 0;
+    m_cRevTransEng.EngInit();
+    std::fill(m_CurrWord.begin(), m_CurrWord.end(), 0);
+    std::fill(m_ConvWord.begin(), m_ConvWord.end(), 0);
+    std::fill(std::begin(m_strIndex), std::end(m_strIndex), 0);
+    prevSrcChars = src;
+    prevDesChars = &des;
+
+    while (srcindex < len && !des.full()) {
+        // A single 0x01 is stepped over; a second one is then read as a control byte.
+        if (src[static_cast<ptrdiff_t>(srcindex)] == 0x01 && ++srcindex >= len) break;
+        const CByteReader at = src.From(srcindex);
+        const BYTE c = at[0];
+        int used = 0;
+        bool chain = true;
+        Step first = STEP_PUNCT;
+        if (CRevTransPun::IsThreeComma(at)) {
+            first = STEP_PUNCT;
+        } else {
+            switch (FindCharType(src, srcindex)) {
+                case REV_HANGUL:
+                    used = m_cRevTransHan.TransHangle(at, des, pInfo);
+                    if (used == 0) used = 1;  // a cell no syllable starts with is dropped
+                    chain = false;
+                    break;
+                case REV_ENGLISH:
+                    prevSrcIndex = static_cast<int>(srcindex);
+                    prevDesIndex = static_cast<int>(des.size());
+                    used = m_cRevTransEng.TransEnglish(at, des, pInfo, m_CurrWord.data(),
+                                                       m_ConvWord.data(), m_strIndex);
+                    chain = used == 0;
+                    break;
+                case REV_PUNCT:
+                    first = STEP_PUNCT;
+                    break;
+                case REV_NUMBER:
+                    first = STEP_NUMBER;
+                    break;
+                case REV_SPACE:
+                    first = STEP_SPACE;
+                    break;
+                case REV_PARAGRAPH:
+                    first = STEP_PARA;
+                    break;
+                case REV_CONTROL:
+                    first = STEP_CONTROL;
+                    break;
+                case REV_RESERVATION:
+                    first = STEP_RESERVATION;
+                    break;
+                case REV_EXTENSION:
+                    first = STEP_EXTENSION;
+                    break;
+                case REV_ATSIGN:
+                    if (des.Put('@')) {
+                        pInfo->prevchar = static_cast<int8_t>(PunctCode('@'));
+                        pInfo->prevproc = PREV_PUNCT;
+                        used = 1;
+                    }
+                    chain = false;
+                    break;
+                case REV_UNDEFINED:
+                    used = TransUndefined(src, srcindex, des, pInfo);
+                    chain = false;
+                    break;
+                default:
+                    chain = false;
+                    break;
+            }
+        }
+        if (chain) used = RunChain(first, at, des, pInfo);
+        if (des.full()) break;
+        if (used == 0) {
+            // Skip rule: nothing written; a byte with bit 7 set takes the next byte along.
+            pInfo->prevchar = static_cast<int8_t>(c);
+            used = c >= 0x80 ? 2 : 1;
+        }
+        srcindex += static_cast<size_t>(used);
+    }
+    return static_cast<int>(srcindex < len ? srcindex : len);
+}

@@ -1,0 +1,16 @@
+#include "RevTranslate.h"
+
+CRevTranslate::CRevTranslate() : m_pRevTransMain(new CRevTransMain) {}
+
+CRevTranslate::~CRevTranslate() = default;
+
+int CRevTranslate::RevTrans(const BYTE* src, char* des, size_t desSize) {
+    CByteWriter out(reinterpret_cast<BYTE*>(des), des ? desSize : 0);
+    return m_pRevTransMain->TransMain(CByteReader::FromCString(reinterpret_cast<const char*>(src)),
+                                      out);
+}
+
+int CRevTranslate::RevTrans(const BYTE* src, size_t srcLen, char* des, size_t desSize) {
+    CByteWriter out(reinterpret_cast<BYTE*>(des), des ? desSize : 0);
+    return m_pRevTransMain->TransMain(CByteReader::FromBounded(src, srcLen), out);
+}
