@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,5 +200,14 @@ TEST_F(RevDriver, ArbitraryBytes) {
         if (size == n * 10 + 1 && !tr.m_pRevTransMain->info.bUndefinedChar) {
             ASSERT_EQ(used, int(n)) << Hex(brl);
         }
+    }
+}
+
+// English cells that no translator reads are stepped over: every input is read to its end.
+TEST_F(RevDriver, EnglishCellsEnd) {
+    for (const char* brl : {"abc", "#a-b", "!\"$%&'()*+,-./:;<=>?@[\\]^_`{|}~", "a\x8D"}) {
+        int consumed = -1;
+        Read(Hex(brl).c_str(), &consumed);
+        EXPECT_EQ(consumed, int(std::strlen(brl))) << brl;
     }
 }

@@ -13,6 +13,7 @@ have "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-*.a" || missing+=(l
 have /usr/include/gtest/gtest.h || missing+=(libgtest-dev)
 have /usr/bin/python3 || missing+=(python3)
 have /usr/share/dict/american-english || missing+=(wamerican)
+have /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz || missing+=(debian-faq-ko)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
