@@ -135,13 +135,25 @@ TEST(PunList, Lookup) {
         const char* text;  // null: none
         int follow;        // following cells matched
     } cases[] = {
-        {"_4", ".", 1},    {"0cm", "cm", 2}, {"\"11", "\xA1\xA6", 2},  // …
-        {"\"1", ":", 1},   {"\"", ",", 0},   {"\"x", ",", 0},  // a row with no following cells
-                                                               // matches at once
-        {"-", "-", 0},                                         // row 25
-        {"-2", "--", 1},   {",--'", "_", 3}, {",-", "<", 1},          {"''''", "\xA1\xA6", 3},
-        {"_", "!", 0},     {"_`", "@", 1},   {"!", nullptr, 0},  // no group
-        {"a", nullptr, 0}, {"0", "\"", 0},   {"*", "*", 0},
+        // clang-format off
+        {"_4",   ".",            1},
+        {"0cm",  "cm",           2},
+        {"\"11", "\xA1\xA6",     2},  // …
+        {"\"1",  ":",            1},
+        {"\"",   ",",            0},
+        {"\"x",  ",",            0},  // a row without following cells matches
+        {"-",    "-",            0},  // row 25
+        {"-2",   "--",           1},
+        {",--'", "_",            3},
+        {",-",   "<",            1},
+        {"''''", "\xA1\xA6",     3},
+        {"_",    "!",            0},
+        {"_`",   "@",            1},
+        {"!",    nullptr,        0},  // no group
+        {"a",    nullptr,        0},
+        {"0",    "\"",           0},
+        {"*",    "*",            0},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const CByteReader src = CByteReader::FromCString(c.cells);
