@@ -83,6 +83,9 @@ TEST(RevNumber, ThroughTheDriver) {
     EXPECT_EQ(tr.m_pRevTransMain->info.prevproc, PREV_NUMBER);
     EXPECT_EQ(BYTE(tr.m_pRevTransMain->info.prevchar), 0x62);
     EXPECT_EQ(RevTransText(tr, Unhex("23 61 2F")), "1st");
+    // A number sign before a Hangul cell is consumed; the cell is read as Hangul.
+    EXPECT_EQ(RevTransText(tr, Unhex("23 E0 BC")), "\xB0\xA1");      // 가
+    EXPECT_EQ(RevTransText(tr, Unhex("C2 7F E3 AA")), "3\xB3\xE2");  // 3년
     tr.SetRevTransOption(2);
     // The Korean number sign is declined by every translator and dropped with the byte after.
     EXPECT_EQ(RevTransText(tr, Unhex("FC C0 C1")), "2");

@@ -28,6 +28,23 @@ std::string Utf8(const std::string& ksc) {
     return s;
 }
 
+// The text of the Korean Debian FAQ, UTF-8; empty when it is not installed.
+std::string ReadFaq() {
+    std::string text;
+    if (FILE* f = std::fopen(kFaqPath, "rb")) {
+        std::fclose(f);
+    } else {
+        return text;
+    }
+    if (FILE* pipe = popen((std::string("gzip -dc ") + kFaqPath).c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
 // The maximal runs of precomposed Hangul syllables of a UTF-8 text, with their counts.
 std::map<std::string, int> HangulWords(const std::string& text) {
     std::map<std::string, int> words;
@@ -112,18 +129,8 @@ TEST_F(RoundTrip, Jamo) {
 // not have: 녠 (above); 잤 짰 탔 땄 빴 before a syllable of ㅇ ㅖ (탔예 reads 톘: after those the
 // doubled 0xAF is ㅖ and then ㅆ); 났 before 얼 or 예 (녜얼, 녰: 0xAF before them is ㅖ).
 TEST_F(RoundTrip, DebianFaqWords) {
-    if (FILE* f = std::fopen(kFaqPath, "rb")) {
-        std::fclose(f);
-    } else {
-        GTEST_SKIP() << kFaqPath << " is missing (package debian-faq-ko)";
-    }
-    std::string text;
-    if (FILE* pipe = popen((std::string("gzip -dc ") + kFaqPath).c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-        pclose(pipe);
-    }
+    const std::string text = ReadFaq();
+    if (text.empty()) GTEST_SKIP() << kFaqPath << " is missing (package debian-faq-ko)";
     const std::map<std::string, int> words = HangulWords(text);
     ASSERT_GE(words.size(), 3000u) << "the text was not read whole";
 
@@ -133,5 +140,31 @@ TEST_F(RoundTrip, DebianFaqWords) {
         ASSERT_FALSE(ksc.empty()) << entry.first;
         if (Back(ksc) != ksc) failing.push_back(entry.first + " -> " + Utf8(Back(ksc)));
     }
+    EXPECT_EQ(failing, Words{});
+}
+
+// Whole lines of the FAQ with Hangul and no Latin letter (Hangul with spaces, digits, marks,
+// symbols and line structure) come back unchanged: all of them (1058 in debian-faq-ko 11.1).
+TEST_F(RoundTrip, DebianFaqLinesWithoutLatin) {
+    const std::string text = ReadFaq();
+    if (text.empty()) GTEST_SKIP() << kFaqPath << " is missing (package debian-faq-ko)";
+    size_t lines = 0;
+    Words failing;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        bool latin = false, hangul = false;
+        for (unsigned char c : line) {
+            latin = latin || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+            hangul = hangul || c >= 0xE0;
+        }
+        if (latin || !hangul) continue;
+        const std::string ksc = Ksc(line.c_str());
+        ASSERT_FALSE(ksc.empty()) << line;
+        ++lines;
+        if (Back(ksc) != ksc) failing.push_back(line + " -> " + Utf8(Back(ksc)));
+    }
+    EXPECT_GE(lines, 1000u);
     EXPECT_EQ(failing, Words{});
 }
