@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,17 @@ inline std::string Ksc(const char* utf8) {
         decode_UTF8(reinterpret_cast<const unsigned char*>(utf8),
                     static_cast<int>(std::strlen(utf8)), out.data(), static_cast<int>(out.size()));
     return n < 0 ? std::string() : std::string(out.data(), static_cast<size_t>(n));
+}
+
+// UTF-8 of KS C 5601 text (empty when it does not convert).
+inline std::string Utf8(const std::string& ksc) {
+    unsigned char* out = nullptr;
+    int len = 0;
+    encode_UTF8(reinterpret_cast<const unsigned char*>(ksc.data()), static_cast<int>(ksc.size()),
+                &out, &len);
+    std::string s = out ? std::string(reinterpret_cast<char*>(out), static_cast<size_t>(len)) : "";
+    std::free(out);
+    return s;
 }
 
 #endif  // BRAILLE_TESTS_TESTTRANSLATE_H

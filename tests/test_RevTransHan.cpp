@@ -19,17 +19,6 @@ struct Case {
     const char* text;  // expected text, UTF-8
 };
 
-// UTF-8 of KS C 5601 text, for messages.
-std::string Utf8(const std::string& ksc) {
-    unsigned char* out = nullptr;
-    int len = 0;
-    encode_UTF8(reinterpret_cast<const unsigned char*>(ksc.data()), static_cast<int>(ksc.size()),
-                &out, &len);
-    std::string s = out ? std::string(reinterpret_cast<char*>(out), static_cast<size_t>(len)) : "";
-    std::free(out);
-    return s;
-}
-
 // The bytes of the Hangul-cell class.
 std::vector<BYTE> HangulCells() {
     std::vector<BYTE> cells;

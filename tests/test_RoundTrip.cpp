@@ -18,16 +18,6 @@ namespace {
 
 constexpr const char kFaqPath[] = "/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz";
 
-std::string Utf8(const std::string& ksc) {
-    unsigned char* out = nullptr;
-    int len = 0;
-    encode_UTF8(reinterpret_cast<const unsigned char*>(ksc.data()), static_cast<int>(ksc.size()),
-                &out, &len);
-    std::string s = out ? std::string(reinterpret_cast<char*>(out), static_cast<size_t>(len)) : "";
-    std::free(out);
-    return s;
-}
-
 // The text of the Korean Debian FAQ, UTF-8; empty when it is not installed.
 std::string ReadFaq() {
     std::string text;
