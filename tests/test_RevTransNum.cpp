@@ -25,6 +25,15 @@ std::string Number(const std::string& brl, int grade, int* consumed) {
     return out;
 }
 
+template <size_t N>
+void ExpectNumbers(const Case (&cases)[N], int grade) {
+    for (const Case& c : cases) {
+        int consumed = -1;
+        EXPECT_EQ(Number(Unhex(c.brl), grade, &consumed), c.text) << c.brl;
+        EXPECT_EQ(consumed, c.consumed) << c.brl;
+    }
+}
+
 }  // namespace
 
 TEST(RevNumber, Grade1) {
@@ -53,11 +62,7 @@ TEST(RevNumber, Grade1) {
         {"61", "", 0},
         {"20", "", 0},
     };
-    for (const Case& c : cases) {
-        int consumed = -1;
-        EXPECT_EQ(Number(Unhex(c.brl), 1, &consumed), c.text) << c.brl;
-        EXPECT_EQ(consumed, c.consumed) << c.brl;
-    }
+    ExpectNumbers(cases, 1);
 }
 
 TEST(RevNumber, Grade2) {
@@ -68,11 +73,7 @@ TEST(RevNumber, Grade2) {
         {"23 7A 21 C1", "#z!2", 4},
         {"23 61 2D C2 20", "#a-3", 4},
     };
-    for (const Case& c : cases) {
-        int consumed = -1;
-        EXPECT_EQ(Number(Unhex(c.brl), 2, &consumed), c.text) << c.brl;
-        EXPECT_EQ(consumed, c.consumed) << c.brl;
-    }
+    ExpectNumbers(cases, 2);
 }
 
 TEST(RevNumber, ThroughTheDriver) {
