@@ -1,2 +1,160 @@
-// Placeholder.
+// Every word of the system word list translated forward and read back, in grade 0 and grade 1.
+// Grade 0 gives every word back; the grade 1 words that do not come back are listed, with the
+// kind of each, in data/eng_roundtrip_grade1.tsv.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BrailleCode.h"
+#include "EngTable.h"
+#include "RevEngTable.h"
+#include "RevTranslate.h"
+#include "Translate.h"
+
+namespace {
+
+const char kWordFile[] = "/usr/share/dict/words";
+const char kExpectedFile[] = BRAILLE_TEST_DATA "/eng_roundtrip_grade1.tsv";
+
+// Words of ASCII letters and apostrophes.
+std::vector<std::string> ReadWords(bool* found) {
+    std::vector<std::string> words;
+    std::ifstream in(kWordFile);
+    *found = bool(in);
+    for (std::string w; std::getline(in, w);) {
+        if (!w.empty() && w.back() == '\r') w.pop_back();
+        if (!w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
+                return IsAsciiLetter(BYTE(c)) || c == '\'';
+            })) {
+            words.push_back(w);
+        }
+    }
+    return words;
+}
+
+// Braille code as printable text: bytes outside printable ASCII as \xNN.
+std::string Printable(const std::string& brl) {
+    std::string out;
+    for (const char c : brl) {
+        const BYTE b = BYTE(c);
+        if (b >= 0x21 && b <= 0x7E && b != '\\') {
+            out += c;
+        } else if (b == '\\') {
+            out += "\\\\";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+struct Outcome {
+    std::string brl;
+    std::string back;
+};
+
+class EnglishRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bool found = false;
+        words = ReadWords(&found);
+        if (!found) GTEST_SKIP() << kWordFile << " is missing (tools/setup.sh installs wamerican)";
+        index = initeng();
+        ASSERT_NE(index, nullptr);
+        forward.SetEngInit(index);
+        revIndex = MakeEngIndex();
+        ASSERT_NE(revIndex, nullptr);
+        backward.SetRevEngInit(revIndex);
+    }
+    void TearDown() override {
+        freeeng(index);
+        FreeEngIndex(revIndex);
+    }
+
+    // The words that do not come back unchanged at grade, with what they give.
+    std::map<std::string, Outcome> Differences(int grade) {
+        forward.SetTransOption(DWORD(grade));
+        backward.SetRevTransOption(DWORD(grade));
+        std::map<std::string, Outcome> diff;
+        std::vector<BYTE> brl;
+        std::vector<char> text;
+        for (const std::string& w : words) {
+            brl.assign(w.size() * 16 + 1, 0);
+            forward.Translate(w.c_str(), brl.data(), brl.size());
+            const std::string code(reinterpret_cast<const char*>(brl.data()));
+            text.assign(code.size() * 10 + 1, 0);
+            backward.RevTrans(reinterpret_cast<const BYTE*>(code.data()), code.size(), text.data(),
+                              text.size());
+            const std::string back(text.data());
+            if (back != w) diff[w] = Outcome{code, back};
+        }
+        return diff;
+    }
+
+    std::vector<std::string> words;
+    CTranslate forward;
+    CRevTranslate backward;
+    int** index = nullptr;
+    IdxEngTable* revIndex = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EnglishRoundTrip, UncontractedComesBackWhole) {
+    const auto diff = Differences(0);
+    int shown = 0;
+    for (const auto& d : diff) {
+        if (++shown > 20) break;
+        ADD_FAILURE() << d.first << " -> " << Printable(d.second.brl) << " -> " << d.second.back;
+    }
+    std::printf("grade 0: %zu words, %zu come back unchanged\n", words.size(),
+                words.size() - diff.size());
+    EXPECT_TRUE(diff.empty()) << diff.size() << " words differ";
+}
+
+TEST_F(EnglishRoundTrip, ContractedDifferencesAreTheListedOnes) {
+    // kind, word, braille code, text read back.
+    std::map<std::string, std::vector<std::string>> expected;
+    std::ifstream in(kExpectedFile);
+    ASSERT_TRUE(in) << kExpectedFile;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string s; std::getline(fields, s, '\t');) f.push_back(s);
+        ASSERT_EQ(f.size(), 4u) << line;
+        const size_t sp = f[3].find("<sp>");
+        if (sp != std::string::npos && sp + 4 == f[3].size()) f[3].replace(sp, 4, " ");
+        expected[f[1]] = f;
+    }
+
+    const auto diff = Differences(1);
+    std::map<std::string, int> kinds;
+    for (const auto& d : diff) {
+        const auto e = expected.find(d.first);
+        if (e == expected.end()) {
+            ADD_FAILURE() << "new difference: " << d.first << "\t" << Printable(d.second.brl)
+                          << "\t" << d.second.back;
+            continue;
+        }
+        EXPECT_EQ(Printable(d.second.brl), e->second[2]) << d.first;
+        EXPECT_EQ(d.second.back, e->second[3]) << d.first;
+        ++kinds[e->second[0]];
+    }
+    for (const auto& e : expected) {
+        EXPECT_TRUE(diff.count(e.first)) << e.first << " now comes back unchanged";
+    }
+    std::printf("grade 1: %zu words, %zu come back unchanged; the others by kind:", words.size(),
+                words.size() - diff.size());
+    for (const auto& k : kinds) std::printf(" %s %d", k.first.c_str(), k.second);
+    std::printf("\n");
+    RecordProperty("unchanged", static_cast<int>(words.size() - diff.size()));
+}

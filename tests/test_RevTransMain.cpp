@@ -203,7 +203,7 @@ TEST_F(RevDriver, ArbitraryBytes) {
     }
 }
 
-// English cells that no translator reads are stepped over: every input is read to its end.
+// Inputs with English cells are read to their end.
 TEST_F(RevDriver, EnglishCellsEnd) {
     for (const char* brl : {"abc", "#a-b", "!\"$%&'()*+,-./:;<=>?@[\\]^_`{|}~", "a\x8D"}) {
         int consumed = -1;

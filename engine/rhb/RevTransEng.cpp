@@ -1,6 +1,677 @@
 #include "RevTransEng.h"
 
-// Words are not read yet: every English cell is declined and read by the driver's chain.
-int CRevTransEng::TransEnglish(const CByteReader&, CByteWriter&, passinfo*, char*, char*, int*) {
-    return 0;
+#include <algorithm>
+#include <cstring>
+
+#include "RevTransMain.h"
+
+namespace {
+
+// Elements of strIndex.
+enum : int {
+    IDX_END = 0,     // input index after the current word
+    IDX_SPACES = 1,  // spaces skipped before it
+    IDX_CURSOR = 2,  // next cell of the word to read
+    IDX_STOP = 3,    // STOP_*
+    IDX_STATE = 4,   // comparison state (ST_*)
+    IDX_PREV = 5,    // the state before the last change
+};
+
+enum : int { STOP_NONE = 0, STOP_AFTER_LETTER_SIGN = 1, STOP_HERE = 2 };
+
+// Comparison states.
+enum : int {
+    ST_NORMAL = 0,
+    ST_NUMBER = 1,
+    ST_CAPITAL_WORD = 2,
+    ST_CAPITAL_NEXT = 3,
+    ST_LETTER = 4,
+    ST_LETTER_CAPITAL = 5,
+    ST_ASCII_NEXT = 6,
+    ST_ASCII = 7,
+    ST_PLUS_NUMBER = 8,
+    ST_LETTER_CAPITAL_WORD = 9,
+};
+
+// The indicator rows' texts and the states they set.
+const struct {
+    const char* repl;
+    int state;
+    bool special;  // writes nothing
+} kStates[] = {
+    {"number start", ST_NUMBER, true},
+    {"capital start", ST_CAPITAL_WORD, true},
+    {"capital next", ST_CAPITAL_NEXT, true},
+    {"letter next", ST_LETTER, true},
+    {"letter next capital", ST_LETTER_CAPITAL, true},
+    {"letter capital start", ST_LETTER_CAPITAL_WORD, true},
+    {"ASCII next", ST_ASCII_NEXT, true},
+    {"ASCII start", ST_ASCII, true},
+    {"plus number start", ST_PLUS_NUMBER, false},
+    {"termination", ST_NORMAL, false},
+};
+constexpr char kTermination[] = "termination";
+
+// A row's text is at most this long, so a step never writes more.
+constexpr size_t kMaxStepText = sizeof(RevEngTable::repl);
+
+constexpr BYTE kFullStopCode = PunctCode('.');
+constexpr BYTE kTildeCode = PunctCode('~');
+
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+char ToUpper(char c) {
+    return IsLower(c) ? char(c - 'a' + 'A') : c;
+}
+char ToLower(char c) {
+    return IsUpper(c) ? char(c - 'A' + 'a') : c;
+}
+bool IsWhite(BYTE b) {
+    return b == ' ' || (b >= 0x09 && b <= 0x0D);
+}
+// A cell that stands for a digit after the number sign.
+bool IsDigitLetter(char c) {
+    return (c >= 'a' && c <= 'j') || (c >= 'A' && c <= 'J');
+}
+bool InSet(char c, const char* set) {
+    return c != 0 && std::strchr(set, c) != nullptr;
+}
+// Whether b is the punctuation code of one of the characters of set.
+bool IsCodeOf(BYTE b, const char* set) {
+    return IsPunctCode(b) && InSet(PunctChar(b), set);
+}
+
+bool InList(const char (*list)[20], int rows, char c) {
+    for (int i = 0; i < rows; ++i) {
+        if (list[i][0] == c && list[i][1] == 0 && c != 0) return true;
+    }
+    return false;
+}
+// One of the letters whose cell alone reads as a whole word.
+bool IsDefendLetter(char c) {
+    return InList(RevEngTrans::DefendYakTB, RevEngTrans::DEFEND_YAK_ROWS, c);
+}
+bool IsDefendCell(char c) {
+    return IsDefendLetter(c) || InList(RevEngTrans::DefendYakTB2, RevEngTrans::DEFEND_YAK2_ROWS, c);
+}
+
+// The marks before and after a one-letter word that keep it from reading as its wordsign.
+constexpr char kMarksWritten[] = ":;?\",.!()-'";
+constexpr char kMarkCodes[] = "!\"'(),-./:;?";
+constexpr char kMarkCodesAfter[] = "!\"'(),-./:;?[]_";
+constexpr char kClosingCellsAfter[] = "32814067-'";
+
+}  // namespace
+
+BYTE CRevTransEng::Src(ptrdiff_t i) const {
+    return m_input[m_origin + i];
+}
+
+char CRevTransEng::Cell(ptrdiff_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < m_wordLen ? m_word[i] : 0;
+}
+
+void CRevTransEng::Emit(char c) {
+    if (m_convLen + 1 < kConvWordSize) {
+        m_conv[m_convLen++] = c;
+        m_conv[m_convLen] = 0;
+    }
+}
+
+void CRevTransEng::Emit(const char* text, size_t n) {
+    for (size_t i = 0; i < n; ++i) Emit(text[i]);
+}
+
+int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinfo* info,
+                               char* mCurrWord, char* mConvWord, int* strIndex) {
+    m_info = info;
+    const BYTE first = src[0];
+    if (!IsEnglishCell(first)) return 0;
+    if (info->grade == 2 && IsAsciiLetter(first)) return des.Put(first) ? 1 : 0;
+
+    // Look-behind rules read the input before this call through the driver's view of it.
+    m_input = src;
+    m_origin = 0;
+    if (NewRevTransmain) {
+        const CByteReader& whole = NewRevTransmain->prevSrcChars;
+        const size_t at = static_cast<size_t>(NewRevTransmain->prevSrcIndex);
+        if (at < whole.size() && whole.data() + at == src.data()) {
+            m_input = whole;
+            m_origin = static_cast<ptrdiff_t>(at);
+        }
+    }
+    m_srcLen = static_cast<ptrdiff_t>(src.size());
+    m_word = mCurrWord;
+    m_conv = mConvWord;
+    m_strIndex = strIndex;
+    m_bYakja = info->grade == 1;
+    strIndex[IDX_END] = strIndex[IDX_STOP] = strIndex[IDX_STATE] = 0;
+
+    for (;;) {
+        const int before = strIndex[IDX_END];
+        m_wordStart = FindCurrWord();
+        const bool grade2 = info->grade == 2;
+
+        // A single letter that would read as its wordsign is read as a letter after a letter
+        // sign: after Hangul, before Hangul, or after the at-sign code.
+        if (!grade2) {
+            if (m_wordLen == 2 && m_word[0] == '`' && IsDefendLetter(m_word[1])) {
+                m_word[0] = ';';
+            } else if (m_wordLen == 1 && IsDefendLetter(m_word[0])) {
+                const bool afterHangul =
+                    IsHangulCell(BYTE(info->prevchar)) && info->prevproc != PREV_PUNCT;
+                const bool prevEnglish = NewRevTransmain && NewRevTransmain->IsPrevEnglish();
+                const int end = strIndex[IDX_END];
+                const bool beforeHangul = IsWhite(Src(end)) && IsHangulCell(Src(end + 1));
+                if (afterHangul ||
+                    (!prevEnglish && (beforeHangul || BYTE(info->prevchar) == PunctCode('@')))) {
+                    m_word[1] = m_word[0];
+                    m_word[0] = ';';
+                    m_word[2] = 0;
+                    m_wordLen = 2;
+                }
+            }
+        }
+
+        m_convLen = 0;
+        m_conv[0] = 0;
+        if (grade2) {
+            Emit(m_word, m_wordLen);
+        } else if (m_wordLen == 3 && std::memcmp(m_word, ",/", 2) == 0 &&
+                   BYTE(m_word[2]) == kFullStopCode) {
+            Emit("St.", 3);
+        } else {
+            ConvEngByTbl();
+        }
+
+        // A later word of the same call is written only when it fits whole, so that the
+        // bytes returned are exactly those whose text was written.
+        const size_t spaces = static_cast<size_t>(strIndex[IDX_SPACES]);
+        if (before > 0 && des.room() < spaces + m_convLen) return before;
+        for (size_t i = 0; i < spaces; ++i) des.Put(' ');
+        des.Put(m_conv, m_convLen);
+
+        if (strIndex[IDX_STOP] == STOP_HERE) {
+            return std::max(1, m_wordStart + strIndex[IDX_CURSOR]);
+        }
+        const int p = strIndex[IDX_END];
+        if (p + 1 >= m_srcLen || !IsEnglishCell(Src(p)) || Src(p + 1) == 0xFF) return p;
+        // The input goes on with English cells (after St. or a word longer than the buffer).
+    }
+}
+
+int CRevTransEng::FindCurrWord() {
+    int p = m_strIndex[IDX_END];
+    m_strIndex[IDX_SPACES] = 0;
+    m_strIndex[IDX_STOP] = STOP_NONE;
+    while (p < m_srcLen && Src(p) == ' ') {
+        ++p;
+        ++m_strIndex[IDX_SPACES];
+    }
+    const int start = p;
+    m_wordLen = 0;
+    while (p < m_srcLen && IsEnglishCell(Src(p)) && m_wordLen + 1 < kCurrWordSize) {
+        m_word[m_wordLen++] = static_cast<char>(Src(p++));
+    }
+    // The full stop of St. belongs to the word.
+    if (m_wordLen == 2 && m_word[0] == ',' && m_word[1] == '/' && Src(p) == kFullStopCode) {
+        m_word[m_wordLen++] = static_cast<char>(Src(p++));
+    }
+    m_word[m_wordLen] = 0;
+    m_strIndex[IDX_END] = p;
+    return start;
+}
+
+void CRevTransEng::DoExceptionProcess() {
+    for (size_t i = 0; i < m_wordLen; ++i) {
+        switch (BYTE(m_word[i])) {
+            case '{':
+                m_word[i] = '[';
+                break;
+            case '|':
+                m_word[i] = '\\';
+                break;
+            case '}':
+                m_word[i] = ']';
+                break;
+            case '~':
+                m_word[i] = '^';
+                break;
+            case '`':
+                m_word[i] = '@';
+                break;
+            case 0x86:
+                m_word[i] = '\'';
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void CRevTransEng::ConvEngByTbl() {
+    m_convLen = 0;
+    m_conv[0] = 0;
+    m_strIndex[IDX_CURSOR] = 0;
+    m_strIndex[IDX_STATE] = ST_NORMAL;
+    if (m_bYakja) DoExceptionProcess();
+    for (int row; (row = FindTblIndex()) >= 0;) ConvWord(&engtblbuf[row], 0, m_rowStart);
+}
+
+int CRevTransEng::FindTblIndex() {
+    int& cursor = m_strIndex[IDX_CURSOR];
+    int& state = m_strIndex[IDX_STATE];
+    const IdxEngTable* index = idxtblbuf ? idxtblbuf : DefaultRevEngIndex();
+    while (static_cast<size_t>(cursor) < m_wordLen) {
+        if (m_convLen + kMaxStepText >= kConvWordSize) {
+            // The text buffer is full: the word stops here and the rest is read anew.
+            m_strIndex[IDX_STOP] = STOP_HERE;
+            return -1;
+        }
+        char c = m_word[cursor];
+
+        if (!m_bYakja) {
+            c = ToLower(c);
+            int signs = 0;
+            switch (c) {
+                case '1':
+                case '2':
+                case '3':
+                case '4':
+                case '6':
+                case '7':
+                case '8':
+                    Emit(",;:.!)?"[std::strchr("1234678", c) - "1234678"]);
+                    ++cursor;
+                    continue;
+                case '#':
+                    Emit('#');
+                    ++cursor;
+                    continue;
+                case ';':
+                    signs = 1;
+                    break;
+                case ',':
+                    signs = Cell(cursor + 1) == ',' ? 2 : 1;
+                    state = signs == 2 ? ST_CAPITAL_WORD : ST_CAPITAL_NEXT;
+                    break;
+                default:
+                    ConvWord(nullptr, c, cursor);
+                    ++cursor;
+                    continue;
+            }
+            // A sign: the cell after it is written at once.
+            cursor += signs;
+            if (static_cast<size_t>(cursor) < m_wordLen) {
+                const char d = m_word[cursor++];
+                const bool capital = state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT;
+                Emit(IsAsciiLetter(BYTE(d)) ? (capital ? ToUpper(d) : ToLower(d)) : d);
+                if (state == ST_CAPITAL_NEXT) state = ST_NORMAL;
+            }
+            continue;
+        }
+
+        if (IsUpper(c) || (m_info->bMath && IsAsciiLetter(BYTE(c)))) {
+            bool upper = state == ST_CAPITAL_WORD || state == ST_LETTER_CAPITAL_WORD;
+            if (state == ST_CAPITAL_NEXT || state == ST_LETTER_CAPITAL) {
+                upper = !IsAsciiLetter(BYTE(LastWritten()));
+                state = ST_NORMAL;
+            }
+            Emit(upper ? ToUpper(c) : ToLower(c));
+            ++cursor;
+            continue;
+        }
+
+        const int entry = BYTE(c) - 0x21;
+        int first = 0, last = -1;
+        if (entry >= 0 && entry < ENG_INDEX_ENTRIES && index[entry].ch[0] != 0) {
+            first = std::max(index[entry].iStart, 0);
+            last = std::min(index[entry].iEnd, REV_ENG_ROWS - 1);
+        }
+        if (m_strIndex[IDX_STOP] == STOP_AFTER_LETTER_SIGN && c == '#') {
+            // A number after a letter sign is left to the number translator.
+            m_strIndex[IDX_STOP] = STOP_HERE;
+            return -1;
+        }
+        bool taken = false;
+        for (int r = first; r <= last; ++r) {
+            const RevEngTable& row = engtblbuf[r];
+            const char here = Cell(cursor);
+            const bool single = state == ST_LETTER || state == ST_LETTER_CAPITAL ||
+                                state == ST_LETTER_CAPITAL_WORD ||
+                                (state == ST_NUMBER && here >= 'a' && here <= 'j');
+            const size_t compLen = std::strlen(row.comp);
+            const size_t n = single ? 1 : compLen;
+            const size_t left = m_wordLen - std::min(m_wordLen, static_cast<size_t>(cursor));
+            if (n > left || compLen != n || std::memcmp(m_word + cursor, row.comp, n) != 0) {
+                continue;
+            }
+            if (!IsCorrectIdx(row) || IsPassedOver(row)) continue;
+            SetNextCompare(row);
+            m_rowStart = cursor;
+            cursor += static_cast<int>(compLen);
+            taken = true;
+            if (std::strcmp(row.repl, kTermination) == 0) {
+                state = ST_NORMAL;
+                if (static_cast<size_t>(cursor) >= m_wordLen) break;
+                continue;
+            }
+            return r;
+        }
+        if (taken) continue;  // an ASCII termination: read on from the new cursor
+
+        // No row: the cell stands for itself.
+        const bool capital = state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT;
+        Emit(capital && IsAsciiLetter(BYTE(c)) ? ToUpper(c) : ToLower(c));
+        if (state == ST_CAPITAL_NEXT) state = ST_NORMAL;
+        ++cursor;
+    }
+    return -1;
+}
+
+bool CRevTransEng::IsSpecial(const char* repl) {
+    for (const auto& s : kStates) {
+        if (s.special && std::strcmp(repl, s.repl) == 0) return true;
+    }
+    return false;
+}
+
+void CRevTransEng::SetNextCompare(const RevEngTable& row) {
+    m_strIndex[IDX_PREV] = m_strIndex[IDX_STATE];
+    for (const auto& s : kStates) {
+        if (std::strcmp(row.repl, s.repl) == 0) {
+            m_strIndex[IDX_STATE] = s.state;
+            return;
+        }
+    }
+}
+
+void CRevTransEng::ConvWord(const RevEngTable* row, char ch, int rowStart) {
+    if (row && IsSpecial(row->repl)) return;
+    int& state = m_strIndex[IDX_STATE];
+    const char* text = &ch;
+    size_t n = 1;
+    if (row) {
+        text = (state == ST_ASCII_NEXT || state == ST_ASCII || state == ST_PLUS_NUMBER) ? row->comp
+                                                                                        : row->repl;
+        n = std::strlen(text);
+    }
+    if (n == 0) return;
+    switch (state) {
+        case ST_NUMBER: {
+            const char c = text[0];
+            if (IsDigitLetter(c)) {
+                Emit("1234567890"[ToLower(c) - 'a']);
+            } else if (InSet(c, ",-.:")) {
+                Emit(c);
+            } else {
+                // Not part of the number: read the row's cells again from the normal state.
+                m_strIndex[IDX_CURSOR] = rowStart;
+                state = ST_NORMAL;
+            }
+            break;
+        }
+        case ST_CAPITAL_WORD:
+        case ST_LETTER_CAPITAL_WORD: {
+            bool ended = false;
+            for (size_t i = 0; i < n; ++i) {
+                ended |= !IsAsciiLetter(BYTE(text[i]));
+                Emit(ToUpper(text[i]));
+            }
+            if (ended) state = ST_NORMAL;
+            break;
+        }
+        case ST_CAPITAL_NEXT:
+        case ST_LETTER_CAPITAL:
+            Emit(ToUpper(text[0]));
+            Emit(text + 1, n - 1);
+            if (state == ST_LETTER_CAPITAL) m_strIndex[IDX_STOP] = STOP_AFTER_LETTER_SIGN;
+            state = ST_NORMAL;
+            break;
+        case ST_LETTER:
+            m_strIndex[IDX_STOP] = STOP_AFTER_LETTER_SIGN;
+            Emit(text, n);
+            break;
+        case ST_ASCII:
+            Emit(text, n);
+            break;
+        case ST_PLUS_NUMBER: {
+            const int prev = m_strIndex[IDX_PREV];
+            for (size_t i = 0; i + 1 < n; ++i) {
+                const bool upper = prev == ST_CAPITAL_WORD || (prev == ST_CAPITAL_NEXT && i == 0);
+                Emit(upper ? ToUpper(text[i]) : text[i]);
+            }
+            state = ST_NUMBER;
+            break;
+        }
+        default:
+            Emit(text, n);
+            state = ST_NORMAL;
+            break;
+    }
+}
+
+// --- Conditions ----------------------------------------------------------------------------
+
+bool CRevTransEng::IsCorrectIdx(const RevEngTable& row) const {
+    const size_t compLen = std::strlen(row.comp);
+    const int cursor = m_strIndex[IDX_CURSOR];
+    const auto test = [&](char code, int pos) {
+        switch (code) {
+            case 'a':
+                return true;
+            case 'c':
+                return IsChar(SetChar(pos, compLen));
+            case 's':
+                return IsSpace(pos, compLen);
+            case 'n':
+                return IsNumber(pos, compLen);
+            case 'b':
+                return IsBegging(row);
+            case 'd':
+                return IsEnd(row);
+            case 'm':
+                return IsMiddle(compLen);
+            case 'e':
+                return IsMatch(row);
+            case '~':
+                return Src(m_wordStart + cursor + 1) == kTildeCode;
+            default:
+                return IsEqualChar(SetChar(pos, compLen), code);
+        }
+    };
+    int pos = 1;
+    for (const char* c = row.comm; *c;) {
+        bool ok = true;
+        if (*c == 'x') {
+            // Negates c and s; before any other letter it has no effect and the letter goes.
+            const char what = c[1];
+            if (what == 'c' || what == 's') ok = !test(what, pos);
+            c += what ? 2 : 1;
+        } else if (*c == 'p') {
+            ok = (Src(m_wordStart + cursor - 2) == '-' && Src(m_wordStart + cursor - 1) == '-') ||
+                 m_info->prevproc == PREV_PUNCT;
+            c += c[1] ? 2 : 1;
+        } else {
+            ok = test(*c, pos);
+            ++c;
+        }
+        if (!ok) return false;
+        pos = 2;
+    }
+    return true;
+}
+
+bool CRevTransEng::IsPassedOver(const RevEngTable& row) const {
+    const int cursor = m_strIndex[IDX_CURSOR];
+    const size_t compLen = std::strlen(row.comp);
+    const ptrdiff_t after = m_wordStart + cursor + static_cast<ptrdiff_t>(compLen);
+    const bool wholeWord = std::strcmp(row.comm, "xce") == 0;
+    // A whole word before a full-width letter.
+    if (wholeWord && Src(after) == BRL_EXTENSION && Src(after + 1) == 0xA3 &&
+        Src(after + 2) >= 0xC1 && Src(after + 2) <= 0xFA) {
+        return true;
+    }
+    if (std::strcmp(row.comp, ",n") == 0) {
+        if (cursor >= 3 && std::memcmp(m_word + cursor - 3, "brl", 3) == 0) return true;
+        if (Cell(cursor - 2) == ',' && Cell(cursor - 4) == ',') return true;
+        if (Cell(cursor - 2) == ',' && Src(m_wordStart + cursor + 2) == ',') return true;
+    }
+    if (std::strcmp(row.comp, "-") == 0 && Cell(cursor + 1) == ';') return true;
+    if (std::strcmp(row.comp, "ac") == 0 && Cell(cursor - 1) == '\\') return true;
+    // A one-letter wordsign before a full stop and a letter (an initial).
+    if (compLen == 1 && wholeWord && IsDefendLetter(row.comp[0]) && Src(after) == kFullStopCode &&
+        IsAsciiLetter(Src(after + 1))) {
+        return true;
+    }
+    return false;
+}
+
+char CRevTransEng::SetChar(int pos, size_t compLen) const {
+    if (pos == 1) return m_convLen > 0 ? m_conv[m_convLen - 1] : ' ';
+    const size_t i = static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen;
+    return i < m_wordLen ? m_word[i] : ' ';
+}
+
+bool CRevTransEng::IsChar(char c) {
+    return IsAsciiLetter(BYTE(c)) || IsAsciiDigit(BYTE(c));
+}
+
+bool CRevTransEng::IsSpace(int pos, size_t compLen) const {
+    BYTE c;
+    if (pos == 1) {
+        c = BYTE(SetChar(1, compLen));
+    } else {
+        const int state = m_strIndex[IDX_STATE];
+        const int signs = state == ST_CAPITAL_NEXT ? 1 : state == ST_CAPITAL_WORD ? 2 : 0;
+        c = Src(m_wordStart + static_cast<ptrdiff_t>(compLen) + signs);
+    }
+    return (c == ' ' || c == '\n' || c == '\r' || c == 0) && m_info->prevproc < PREV_PUNCT;
+}
+
+bool CRevTransEng::IsNumber(int pos, size_t compLen) const {
+    const char c = SetChar(pos, compLen);
+    return pos == 1 ? IsAsciiDigit(BYTE(c)) : IsDigitLetter(c);
+}
+
+bool CRevTransEng::IsTPC(const char* str, size_t n, size_t i, bool sAfterApostrophe) {
+    if (i >= n) return true;
+    const char c = str[i];
+    const char prev = i > 0 ? str[i - 1] : 0;
+    if (c == ' ' || c == '\n' || c == '\r' || c == 0 || c == '7' || c == '8') return true;
+    if (InSet(c, "\"',-012346")) return prev != '9';
+    return sAfterApostrophe && (c == 's' || c == 'S') && prev == '\'';
+}
+
+size_t CRevTransEng::SetEndPosition(const char* str, size_t n, bool sAfterApostrophe) {
+    size_t k = n;
+    while (k > 0 && IsTPC(str, n, k - 1, sAfterApostrophe)) --k;
+    return k;
+}
+
+int CRevTransEng::CorrectedCursor() const {
+    int signs = 0;
+    switch (m_strIndex[IDX_STATE]) {
+        case ST_NUMBER:
+        case ST_CAPITAL_NEXT:
+        case ST_LETTER:
+            signs = 1;
+            break;
+        case ST_CAPITAL_WORD:
+        case ST_LETTER_CAPITAL:
+            signs = 2;
+            break;
+        case ST_LETTER_CAPITAL_WORD:
+            signs = 3;
+            break;
+        default:
+            break;
+    }
+    return m_strIndex[IDX_CURSOR] - signs;
+}
+
+bool CRevTransEng::IsBegging(const RevEngTable& row) const {
+    const int cursor = m_strIndex[IDX_CURSOR];
+    const int o = CorrectedCursor();
+    const size_t t = SetEndPosition(m_word, m_wordLen, true);
+    if (o < 0 || t < static_cast<size_t>(o)) return false;
+    if (cursor != 0 && t > 0 && o > 0 && IsTPC(m_word, m_wordLen, static_cast<size_t>(o) - 1, true))
+        return true;
+    const int prev = m_info->prevproc;
+    if (prev != PREV_START && prev != PREV_SPACE && prev != PREV_PUNCT && prev != PREV_HANGUL) {
+        return false;
+    }
+    const size_t hay = t > 0 ? t : m_wordLen;
+    const size_t compLen = std::strlen(row.comp);
+    return static_cast<size_t>(cursor) + compLen <= hay &&
+           std::memcmp(m_word + cursor, row.comp, compLen) == 0;
+}
+
+bool CRevTransEng::IsEnd(const RevEngTable& row) const {
+    // The sequence at the cursor is the last of the core.
+    const size_t t = SetEndPosition(m_word, m_wordLen, false);
+    return static_cast<size_t>(m_strIndex[IDX_CURSOR]) + std::strlen(row.comp) == t;
+}
+
+bool CRevTransEng::IsMiddle(size_t compLen) const {
+    const size_t after = static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen;
+    return IsAsciiLetter(BYTE(LastWritten())) && !IsTPC(m_word, m_wordLen, after, false);
+}
+
+bool CRevTransEng::IsMatch(const RevEngTable& row) const {
+    const int state = m_strIndex[IDX_STATE];
+    if (state == ST_LETTER || state == ST_LETTER_CAPITAL || state == ST_LETTER_CAPITAL_WORD) {
+        return false;
+    }
+    const size_t cursor = static_cast<size_t>(m_strIndex[IDX_CURSOR]);
+    if (cursor >= m_wordLen) return false;
+    const char* rest = m_word + cursor;
+    const size_t core = SetEndPosition(rest, m_wordLen - cursor, true);
+    const ptrdiff_t at = m_wordStart + static_cast<ptrdiff_t>(cursor);  // input index of the cell
+    const char cell = rest[0];
+
+    if (core == 1 && IsAsciiLetter(BYTE(cell))) {
+        const BYTE next = Src(at + 1);
+        const bool markBefore =
+            InSet(LastWritten(), kMarksWritten) || IsCodeOf(Src(at - 1), kMarkCodes);
+        const bool markAfter =
+            (InSet(char(next), kClosingCellsAfter) && (next != '-' || !IsDefendLetter(cell))) ||
+            IsCodeOf(next, kMarkCodes);
+        if (markBefore && markAfter) return false;
+        if (Src(at - 2) == BRL_UNDEFINED && Src(at - 1) == BRL_UNDEFINED_CLOSE) return false;
+        // A capital initial with its full stop.
+        if ((state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT) &&
+            (next == '4' || next == kFullStopCode)) {
+            return false;
+        }
+    }
+
+    if (Src(at + 1) == '-' && IsDefendCell(cell)) return true;
+    // The core is the sequence; the sequence may also take closing cells (the 's of it's).
+    const size_t compLen = std::strlen(row.comp);
+    if (core == 0 || core > compLen || std::memcmp(rest, row.comp, core) != 0) return false;
+    const BYTE after = Src(at + static_cast<ptrdiff_t>(core));
+    if (IsDigitCode(after) || after == '_' || after == BRL_KOREAN_NUMSIGN || IsPunctCode(after)) {
+        if (after == kTildeCode && core == 1 && IsDefendLetter(cell)) return true;
+        if (!IsCodeOf(after, kMarkCodesAfter)) return false;
+    }
+    const BYTE before = Src(at - 1);
+    if ((before == BRL_KOREAN_NUMSIGN || IsDigitCode(before) || IsPunctCode(before)) &&
+        !IsCodeOf(before, kMarkCodes)) {
+        return false;
+    }
+    const char wordFirst = m_word[0];
+    const BYTE inputFirst = Src(m_wordStart);
+    if (BYTE(wordFirst) == inputFirst) return m_info->prevproc < PREV_NUMBER;
+    // Changed by normalization, not by a letter sign.
+    static const char kNormalized[][2] = {
+        {'\\', '|'}, {'@', '`'}, {'[', '{'}, {']', '}'}, {'^', '~'}};
+    for (const auto& pair : kNormalized) {
+        if (wordFirst == pair[0] && inputFirst == BYTE(pair[1])) return true;
+    }
+    return false;
 }

@@ -1,16 +1,25 @@
-// English backward translation: English cells to Latin text.
+// English backward translation: English cells to Latin text, one word per call.
+//
+// Grade 1 reads contracted braille: at each position of the word the first row of the
+// backward English table whose cells match and whose condition holds is taken, and indicator
+// rows (number, capital, letter, ASCII) switch a comparison state. Grade 0 reads uncontracted
+// braille (letters and the capital and letter signs); grade 2 copies the cells.
 #ifndef BRAILLE_ENGINE_RHB_REVTRANSENG_H
 #define BRAILLE_ENGINE_RHB_REVTRANSENG_H
 
+#include <cstddef>
+
 #include "BrailleCode.h"
 #include "ByteIO.h"
+#include "RevEngTable.h"
 #include "Types.h"
 
 class CRevTransMain;
 
 class CRevTransEng {
 public:
-    // Sizes of the driver's working buffers.
+    // Sizes of the driver's working buffers, terminator included. A longer word is read as
+    // several words; a word whose text would not fit is cut there and the rest read anew.
     static constexpr size_t kCurrWordSize = 2000;
     static constexpr size_t kConvWordSize = 4000;
 
@@ -18,18 +27,78 @@ public:
     virtual ~CRevTransEng() = default;
 
     void SetRevTransmain(CRevTransMain* imsiRevTrans) { NewRevTransmain = imsiRevTrans; }
-    void SetRevEngInit(void* pPt) { idxtblbuf = pPt; }
+    // The first-cell index (MakeEngIndex); without one the built-in copy is used.
+    void SetRevEngInit(void* pPt) { idxtblbuf = static_cast<const IdxEngTable*>(pPt); }
     void EngInit() {}
 
-    // Translates the English word at the start of src; returns the input bytes consumed
-    // (0 declines the position, which the driver then offers to its chain).
+    // Translates the English word at the start of src and appends its text to des. mCurrWord
+    // (kCurrWordSize bytes), mConvWord (kConvWordSize bytes) and strIndex (6 ints) are the
+    // driver's working buffers. Returns the input bytes consumed; 0 declines the position
+    // (src does not start with an English cell), which the driver then offers to its chain.
     int TransEnglish(const CByteReader& src, CByteWriter& des, passinfo* info, char* mCurrWord,
                      char* mConvWord, int* strIndex);
 
+    BOOL m_bYakja = false;  // contractions are read (grade 1)
     CRevTransMain* NewRevTransmain = nullptr;
+    passinfo* m_info = nullptr;
 
 private:
-    void* idxtblbuf = nullptr;
+    // One word: finds it from strIndex[0] on and copies its cells into mCurrWord. Returns
+    // the input index at which it starts.
+    int FindCurrWord();
+    // Translates mCurrWord by the table into mConvWord.
+    void ConvEngByTbl();
+    // Writes the cells that need no row and returns the next row taken, or -1 at the end of
+    // the word (or at a stop).
+    int FindTblIndex();
+    // Whether the condition code of row holds at the cursor.
+    bool IsCorrectIdx(const RevEngTable& row) const;
+    bool IsPassedOver(const RevEngTable& row) const;
+    void SetNextCompare(const RevEngTable& row);
+    // Writes the text of row (or of the single cell ch when row is null) by the state.
+    void ConvWord(const RevEngTable* row, char ch, int rowStart);
+    static bool IsSpecial(const char* repl);
+    void DoExceptionProcess();
+
+    // Neighbour of the sequence at the cursor: pos 1 before it, 2 after it.
+    char SetChar(int pos, size_t compLen) const;
+    static bool IsChar(char c);
+    bool IsSpace(int pos, size_t compLen) const;
+    bool IsNumber(int pos, size_t compLen) const;
+    static bool IsEqualChar(char neighbour, char c) { return neighbour == c; }
+    bool IsBegging(const RevEngTable& row) const;
+    bool IsEnd(const RevEngTable& row) const;
+    bool IsMiddle(size_t compLen) const;
+    bool IsMatch(const RevEngTable& row) const;
+    // Whether cell i of the n cells str closes a word; sAfterApostrophe counts an s after an
+    // apostrophe as closing.
+    static bool IsTPC(const char* str, size_t n, size_t i, bool sAfterApostrophe);
+    // Length of the core of the n cells str: without its last run of closing cells.
+    static size_t SetEndPosition(const char* str, size_t n, bool sAfterApostrophe);
+
+    // The cursor less the indicator cells the state has read.
+    int CorrectedCursor() const;
+    // Byte of the input at index i of this call (i may be negative: bytes before the call).
+    BYTE Src(ptrdiff_t i) const;
+    // Cell i of the word, or 0 outside it.
+    char Cell(ptrdiff_t i) const;
+    char LastWritten() const { return m_convLen > 0 ? m_conv[m_convLen - 1] : 0; }
+    void Emit(char c);
+    void Emit(const char* text, size_t n);
+
+    const IdxEngTable* idxtblbuf = nullptr;
+
+    // The word being read; set up by TransEnglish for the duration of one call.
+    CByteReader m_input;     // the whole input of the translation
+    ptrdiff_t m_origin = 0;  // index in m_input of the call's first byte
+    ptrdiff_t m_srcLen = 0;  // bytes from the call's first byte to the end of the input
+    int m_wordStart = 0;     // input index (from the call's first byte) of the word
+    char* m_word = nullptr;
+    size_t m_wordLen = 0;
+    char* m_conv = nullptr;
+    size_t m_convLen = 0;
+    int* m_strIndex = nullptr;
+    int m_rowStart = 0;  // cursor at the start of the row FindTblIndex returned
 };
 
 #endif  // BRAILLE_ENGINE_RHB_REVTRANSENG_H
