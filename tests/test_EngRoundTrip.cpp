@@ -29,9 +29,8 @@ std::vector<std::string> ReadWords(bool* found) {
     *found = bool(in);
     for (std::string w; std::getline(in, w);) {
         if (!w.empty() && w.back() == '\r') w.pop_back();
-        if (!w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
-                return IsAsciiLetter(BYTE(c)) || c == '\'';
-            })) {
+        if (!w.empty() && std::all_of(w.begin(), w.end(),
+                                      [](char c) { return IsAsciiLetter(BYTE(c)) || c == '\''; })) {
             words.push_back(w);
         }
     }

@@ -227,28 +227,12 @@ int CRevTransEng::FindCurrWord() {
 }
 
 void CRevTransEng::DoExceptionProcess() {
+    // Cells of the upper braille-ASCII half, and the apostrophe code, as the table writes them.
+    static const char kFrom[] = "{|}~`\x86";
+    static const char kTo[] = "[\\]^@'";
     for (size_t i = 0; i < m_wordLen; ++i) {
-        switch (BYTE(m_word[i])) {
-            case '{':
-                m_word[i] = '[';
-                break;
-            case '|':
-                m_word[i] = '\\';
-                break;
-            case '}':
-                m_word[i] = ']';
-                break;
-            case '~':
-                m_word[i] = '^';
-                break;
-            case '`':
-                m_word[i] = '@';
-                break;
-            case 0x86:
-                m_word[i] = '\'';
-                break;
-            default:
-                break;
+        if (const char* hit = m_word[i] ? std::strchr(kFrom, m_word[i]) : nullptr) {
+            m_word[i] = kTo[hit - kFrom];
         }
     }
 }
