@@ -115,6 +115,11 @@ char CRevTransEng::Cell(ptrdiff_t i) const {
     return i >= 0 && static_cast<size_t>(i) < m_wordLen ? m_word[i] : 0;
 }
 
+char CRevTransEng::NextCell(size_t i) const {
+    if (i < m_wordLen) return m_word[i];
+    return m_bCut ? static_cast<char>(Src(m_wordStart + static_cast<ptrdiff_t>(i))) : 0;
+}
+
 void CRevTransEng::Emit(char c) {
     if (m_convLen + 1 < kConvWordSize) {
         m_conv[m_convLen++] = c;
@@ -148,17 +153,21 @@ int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinf
     m_word = mCurrWord;
     m_conv = mConvWord;
     m_strIndex = strIndex;
+    m_des = &des;
     m_bYakja = info->grade == 1;
+    m_bCut = false;
     strIndex[IDX_END] = strIndex[IDX_STOP] = strIndex[IDX_STATE] = 0;
+    const size_t callMark = des.size();
 
     for (;;) {
         const int before = strIndex[IDX_END];
+        m_bContinued = m_bCut;
         m_wordStart = FindCurrWord();
         const bool grade2 = info->grade == 2;
 
         // A single letter that would read as its wordsign is read as a letter after a letter
         // sign: after Hangul, before Hangul, or after the at-sign code.
-        if (!grade2) {
+        if (!grade2 && !m_bContinued && !m_bCut) {
             if (m_wordLen == 2 && m_word[0] == '`' && IsDefendLetter(m_word[1])) {
                 m_word[0] = ';';
             } else if (m_wordLen == 1 && IsDefendLetter(m_word[0])) {
@@ -179,6 +188,10 @@ int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinf
 
         m_convLen = 0;
         m_conv[0] = 0;
+        if (!m_bContinued) m_lastChar = 0;
+        m_pendingSpaces = static_cast<size_t>(strIndex[IDX_SPACES]);
+        m_bFlushed = false;
+        m_bFlushFailed = false;
         if (grade2) {
             Emit(m_word, m_wordLen);
         } else if (m_wordLen == 3 && std::memcmp(m_word, ",/", 2) == 0 &&
@@ -190,24 +203,44 @@ int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinf
 
         // A later word of the same call is written only when it fits whole, so that the
         // bytes returned are exactly those whose text was written.
-        const size_t spaces = static_cast<size_t>(strIndex[IDX_SPACES]);
-        if (before > 0 && des.room() < spaces + m_convLen) return before;
-        for (size_t i = 0; i < spaces; ++i) des.Put(' ');
-        des.Put(m_conv, m_convLen);
+        if (before > 0 && !m_bContinued && !m_bFlushed &&
+            des.room() < m_pendingSpaces + m_convLen) {
+            return before;
+        }
+        if (!Flush()) {
+            // The text of a word longer than its buffers did not fit: the item is dropped
+            // whole, and des is full.
+            des.Truncate(callMark);
+            return std::max(1, strIndex[IDX_END]);
+        }
 
         if (strIndex[IDX_STOP] == STOP_HERE) {
             return std::max(1, m_wordStart + strIndex[IDX_CURSOR]);
         }
         const int p = strIndex[IDX_END];
+        if (m_bCut) continue;  // the rest of a word longer than the cell buffer
         if (p + 1 >= m_srcLen || !IsEnglishCell(Src(p)) || Src(p + 1) == 0xFF) return p;
-        // The input goes on with English cells (after St. or a word longer than the buffer).
+        // The input goes on with English cells after St.
     }
+}
+
+bool CRevTransEng::Flush() {
+    if (m_bFlushFailed) return false;
+    if (m_convLen > 0) m_lastChar = m_conv[m_convLen - 1];
+    for (; m_pendingSpaces > 0; --m_pendingSpaces) {
+        if (!m_des->Put(' ')) return !(m_bFlushFailed = true);
+    }
+    if (!m_des->Put(m_conv, m_convLen)) return !(m_bFlushFailed = true);
+    m_bFlushed = true;
+    m_convLen = 0;
+    m_conv[0] = 0;
+    return true;
 }
 
 int CRevTransEng::FindCurrWord() {
     int p = m_strIndex[IDX_END];
     m_strIndex[IDX_SPACES] = 0;
-    m_strIndex[IDX_STOP] = STOP_NONE;
+    if (!m_bContinued) m_strIndex[IDX_STOP] = STOP_NONE;
     while (p < m_srcLen && Src(p) == ' ') {
         ++p;
         ++m_strIndex[IDX_SPACES];
@@ -217,6 +250,8 @@ int CRevTransEng::FindCurrWord() {
     while (p < m_srcLen && IsEnglishCell(Src(p)) && m_wordLen + 1 < kCurrWordSize) {
         m_word[m_wordLen++] = static_cast<char>(Src(p++));
     }
+    // A word longer than the buffer is read in pieces; the next piece goes on with its state.
+    m_bCut = p < m_srcLen && IsEnglishCell(Src(p));
     // The full stop of St. belongs to the word.
     if (m_wordLen == 2 && m_word[0] == ',' && m_word[1] == '/' && Src(p) == kFullStopCode) {
         m_word[m_wordLen++] = static_cast<char>(Src(p++));
@@ -241,7 +276,7 @@ void CRevTransEng::ConvEngByTbl() {
     m_convLen = 0;
     m_conv[0] = 0;
     m_strIndex[IDX_CURSOR] = 0;
-    m_strIndex[IDX_STATE] = ST_NORMAL;
+    if (!m_bContinued) m_strIndex[IDX_STATE] = ST_NORMAL;
     if (m_bYakja) DoExceptionProcess();
     for (int row; (row = FindTblIndex()) >= 0;) ConvWord(&engtblbuf[row], 0, m_rowStart);
 }
@@ -251,11 +286,8 @@ int CRevTransEng::FindTblIndex() {
     int& state = m_strIndex[IDX_STATE];
     const IdxEngTable* index = idxtblbuf ? idxtblbuf : DefaultRevEngIndex();
     while (static_cast<size_t>(cursor) < m_wordLen) {
-        if (m_convLen + kMaxStepText >= kConvWordSize) {
-            // The text buffer is full: the word stops here and the rest is read anew.
-            m_strIndex[IDX_STOP] = STOP_HERE;
-            return -1;
-        }
+        // A text longer than its buffer goes out in parts.
+        if (m_convLen + kMaxStepText >= kConvWordSize && !Flush()) return -1;
         char c = m_word[cursor];
 
         if (!m_bYakja) {
@@ -516,9 +548,12 @@ bool CRevTransEng::IsPassedOver(const RevEngTable& row) const {
 }
 
 char CRevTransEng::SetChar(int pos, size_t compLen) const {
-    if (pos == 1) return m_convLen > 0 ? m_conv[m_convLen - 1] : ' ';
-    const size_t i = static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen;
-    return i < m_wordLen ? m_word[i] : ' ';
+    if (pos == 1) {
+        const char last = LastWritten();
+        return last ? last : ' ';
+    }
+    const char next = NextCell(static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen);
+    return next ? next : ' ';
 }
 
 bool CRevTransEng::IsChar(char c) {
@@ -589,6 +624,7 @@ bool CRevTransEng::IsBegging(const RevEngTable& row) const {
     if (prev != PREV_START && prev != PREV_SPACE && prev != PREV_PUNCT && prev != PREV_HANGUL) {
         return false;
     }
+    if (m_bContinued) return false;
     const size_t hay = t > 0 ? t : m_wordLen;
     const size_t compLen = std::strlen(row.comp);
     return static_cast<size_t>(cursor) + compLen <= hay &&
@@ -597,13 +633,21 @@ bool CRevTransEng::IsBegging(const RevEngTable& row) const {
 
 bool CRevTransEng::IsEnd(const RevEngTable& row) const {
     // The sequence at the cursor is the last of the core.
+    if (m_bCut) return false;
     const size_t t = SetEndPosition(m_word, m_wordLen, false);
     return static_cast<size_t>(m_strIndex[IDX_CURSOR]) + std::strlen(row.comp) == t;
 }
 
 bool CRevTransEng::IsMiddle(size_t compLen) const {
     const size_t after = static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen;
-    return IsAsciiLetter(BYTE(LastWritten())) && !IsTPC(m_word, m_wordLen, after, false);
+    bool closing;
+    if (after < m_wordLen || !m_bCut) {
+        closing = IsTPC(m_word, m_wordLen, after, false);
+    } else {
+        const char pair[2] = {Cell(static_cast<ptrdiff_t>(after) - 1), NextCell(after)};
+        closing = IsTPC(pair, 2, 1, false);
+    }
+    return IsAsciiLetter(BYTE(LastWritten())) && !closing;
 }
 
 bool CRevTransEng::IsMatch(const RevEngTable& row) const {
@@ -612,7 +656,7 @@ bool CRevTransEng::IsMatch(const RevEngTable& row) const {
         return false;
     }
     const size_t cursor = static_cast<size_t>(m_strIndex[IDX_CURSOR]);
-    if (cursor >= m_wordLen) return false;
+    if (cursor >= m_wordLen || m_bCut || m_bContinued) return false;
     const char* rest = m_word + cursor;
     const size_t core = SetEndPosition(rest, m_wordLen - cursor, true);
     const ptrdiff_t at = m_wordStart + static_cast<ptrdiff_t>(cursor);  // input index of the cell

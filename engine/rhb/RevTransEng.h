@@ -82,7 +82,13 @@ private:
     BYTE Src(ptrdiff_t i) const;
     // Cell i of the word, or 0 outside it.
     char Cell(ptrdiff_t i) const;
-    char LastWritten() const { return m_convLen > 0 ? m_conv[m_convLen - 1] : 0; }
+    // Cell i of the word, or past its end the cell that follows a cut piece (0 otherwise).
+    char NextCell(size_t i) const;
+    // The last character of the word's text so far (0 before the first).
+    char LastWritten() const { return m_convLen > 0 ? m_conv[m_convLen - 1] : m_lastChar; }
+    // Appends the pending spaces and mConvWord to the output and empties mConvWord. False
+    // (and false from then on) when it does not fit.
+    bool Flush();
     void Emit(char c);
     void Emit(const char* text, size_t n);
 
@@ -99,6 +105,13 @@ private:
     size_t m_convLen = 0;
     int* m_strIndex = nullptr;
     int m_rowStart = 0;  // cursor at the start of the row FindTblIndex returned
+    CByteWriter* m_des = nullptr;
+    size_t m_pendingSpaces = 0;  // spaces before the word, not written yet
+    char m_lastChar = 0;         // last character of the word's text already written out
+    bool m_bFlushed = false;     // part of the word's text is written out
+    bool m_bFlushFailed = false;
+    bool m_bCut = false;        // the word goes on past the cell buffer
+    bool m_bContinued = false;  // this piece goes on from a cut one
 };
 
 #endif  // BRAILLE_ENGINE_RHB_REVTRANSENG_H
