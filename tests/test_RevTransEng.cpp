@@ -231,6 +231,17 @@ TEST_F(RevEnglish, Grade1Neighbours) {
     }
 }
 
+// Rows passed over although their cells and condition match.
+TEST_F(RevEnglish, PassedOverRows) {
+    Expect({
+        {1, "-;b", "-b", "no com before a letter sign"},
+        {1, "\\ac", "ouac", "no according after ou"},
+        {1, ",a,b,n", "ABN", "no ation in a run of capital letters"},
+        {1, "a,b,n,c", "aBNC", "nor between two capitals"},
+        {1, "brl,n", "brailleN", "nor after braille"},
+    });
+}
+
 TEST_F(RevEnglish, Grade1NormalizedCellsAndCase) {
     Expect({
         {1, "|", "out", "| is read as \\"},
