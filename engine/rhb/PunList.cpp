@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "CellIndex.h"
+
 // Rows of one first cell are contiguous and tried in order.
 // clang-format off
 const PunList punlist[PUNLIST_ROWS] = {
@@ -128,18 +130,11 @@ const PunList punlist[PUNLIST_ROWS] = {
 namespace {
 
 void BuildIndex(IdxKorTable* index) {
-    int group = -1;  // index entry of the group being walked
-    for (int row = 0; row < PUNLIST_ROWS; ++row) {
-        const unsigned char cell = static_cast<unsigned char>(punlist[row].cCode);
-        if (cell < 0x21 || cell > 0x7E) continue;
-        const int entry = cell - 0x21;
-        if (entry == group) continue;
-        if (group >= 0) index[group].iEnd = row - 1;
-        index[entry].ch = punlist[row].cCode;
-        index[entry].iStart = row;
-        group = entry;
-    }
-    if (group >= 0) index[group].iEnd = PUNLIST_ROWS - 1;
+    // Only printable cells begin a group.
+    BuildCellIndex(
+        index, 0x7F - 0x21, PUNLIST_ROWS,
+        [](int row) { return static_cast<unsigned char>(punlist[row].cCode); },
+        [](IdxKorTable& e, int row) { e.ch = punlist[row].cCode; });
 }
 
 }  // namespace

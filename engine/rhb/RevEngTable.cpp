@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "CellIndex.h"
+
 // clang-format off
 const RevEngTable engtblbuf[REV_ENG_ROWS] = {
     {"!mvs", "xca", "themselves"},  // 0
@@ -568,17 +570,10 @@ const char DefendYakTB2[DEFEND_YAK2_ROWS][20] = {
 namespace {
 
 void BuildIndex(IdxEngTable* index) {
-    int group = -1;  // index entry of the group being walked
-    for (int row = 0; row < REV_ENG_ROWS; ++row) {
-        const unsigned char cell = static_cast<unsigned char>(engtblbuf[row].comp[0]);
-        const int entry = cell - 0x21;
-        if (entry < 0 || entry >= ENG_INDEX_ENTRIES || entry == group) continue;
-        if (group >= 0) index[group].iEnd = row - 1;
-        index[entry].ch[0] = engtblbuf[row].comp[0];
-        index[entry].iStart = row;
-        group = entry;
-    }
-    if (group >= 0) index[group].iEnd = REV_ENG_ROWS - 1;
+    BuildCellIndex(
+        index, ENG_INDEX_ENTRIES, REV_ENG_ROWS,
+        [](int row) { return static_cast<unsigned char>(engtblbuf[row].comp[0]); },
+        [](IdxEngTable& e, int row) { e.ch[0] = engtblbuf[row].comp[0]; });
 }
 
 }  // namespace
