@@ -140,9 +140,7 @@ void BuildIndex(IdxKorTable* index) {
 }  // namespace
 
 IdxKorTable* MakePunIndex() {
-    auto* index = static_cast<IdxKorTable*>(std::calloc(PUN_INDEX_ENTRIES, sizeof(IdxKorTable)));
-    if (index) BuildIndex(index);
-    return index;
+    return NewCellIndex(PUN_INDEX_ENTRIES, BuildIndex);
 }
 
 void FreePunIndex(IdxKorTable* index) {
@@ -150,9 +148,5 @@ void FreePunIndex(IdxKorTable* index) {
 }
 
 const IdxKorTable* DefaultPunIndex() {
-    static const struct Built {
-        IdxKorTable entries[PUN_INDEX_ENTRIES] = {};
-        Built() { BuildIndex(entries); }
-    } built;
-    return built.entries;
+    return StaticCellIndex<IdxKorTable, PUN_INDEX_ENTRIES, BuildIndex>();
 }

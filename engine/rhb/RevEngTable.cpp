@@ -579,9 +579,7 @@ void BuildIndex(IdxEngTable* index) {
 }  // namespace
 
 IdxEngTable* MakeEngIndex() {
-    auto* index = static_cast<IdxEngTable*>(std::calloc(ENG_INDEX_ENTRIES, sizeof(IdxEngTable)));
-    if (index) BuildIndex(index);
-    return index;
+    return NewCellIndex(ENG_INDEX_ENTRIES, BuildIndex);
 }
 
 void FreeEngIndex(IdxEngTable* index) {
@@ -589,9 +587,5 @@ void FreeEngIndex(IdxEngTable* index) {
 }
 
 const IdxEngTable* DefaultRevEngIndex() {
-    static const struct Built {
-        IdxEngTable entries[ENG_INDEX_ENTRIES] = {};
-        Built() { BuildIndex(entries); }
-    } built;
-    return built.entries;
+    return StaticCellIndex<IdxEngTable, ENG_INDEX_ENTRIES, BuildIndex>();
 }
