@@ -208,6 +208,8 @@ TEST_F(RevEnglish, Grade1Neighbours) {
         {"b" + fullStop, "but.", ""},
         {fullStop + "b", ".but", ""},
         {open + "b" + close, "(b)", "a letter between marks"},
+        {"\x86,k\x86", "'K'", "a capital letter between marks"},
+        {"\x86,,k\x86", "'K'", ""},
         {"b" + fullStop + "a", "b.a", "an initial"},
         {"b" + fullWidthA, "b" + fullWidthA.substr(1), "before a full-width letter"},
         {"b\xC0", "b1", "before a digit code"},

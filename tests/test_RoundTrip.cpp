@@ -1,13 +1,16 @@
-// Forward translation read back: every KS X 1001 syllable and jamo alone, and every Hangul word
-// of a real Korean text.
+// Forward translation read back: every KS X 1001 syllable and jamo alone, and the Hangul words
+// and the lines of a real Korean text with English in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BrailleCode.h"
 #include "RevTranslate.h"
 #include "TestRevTranslate.h"
 #include "TestTranslate.h"
@@ -157,4 +160,67 @@ TEST_F(RoundTrip, DebianFaqLinesWithoutLatin) {
     }
     EXPECT_GE(lines, 1000u);
     EXPECT_EQ(failing, Words{});
+}
+
+namespace {
+
+// The differing middle of two strings: what a has where b has something else.
+std::pair<std::string, std::string> Difference(const std::string& a, const std::string& b) {
+    size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+    size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+        ++tail;
+    }
+    return {a.substr(head, a.size() - head - tail), b.substr(head, b.size() - head - tail)};
+}
+
+}  // namespace
+
+// Lines of the FAQ with Latin letters, English among Korean or alone: 1801 of 1813 come back
+// (debian-faq-ko 11.1). The others differ in one word each, for two reasons.
+TEST_F(RoundTrip, DebianFaqLinesWithLatin) {
+    const std::string text = ReadFaq();
+    if (text.empty()) GTEST_SKIP() << kFaqPath << " is missing (package debian-faq-ko)";
+    size_t lines = 0;
+    std::vector<std::pair<std::string, std::string>> differences;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (std::none_of(line.begin(), line.end(),
+                         [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); })) {
+            continue;
+        }
+        const std::string ksc = Ksc(line.c_str());
+        if (ksc.empty()) continue;  // a character KS X 1001 does not have
+        ++lines;
+        const std::string back = Back(ksc);
+        if (back != ksc) {
+            const auto d = Difference(ksc, back);
+            differences.emplace_back(Utf8(d.first), Utf8(d.second));
+        }
+    }
+    std::sort(differences.begin(), differences.end());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        // A capital N after a letter, ",n", reads "ation" (rcN.d, VersionNumber).
+        {"N", "ation"},
+        {"N", "ation"},
+        {"Number>-<DebianRevisionN", "ationumber>-<DebianRevisionation"},
+        // ation after capitals is written ",n", which between capitals reads N.
+        {"ation", "N"},
+        // A word written as its one-letter wordsign between marks (ftp.us.debian, get-go.,
+        // libfoo.so.xyz, /it/) reads back as the letter.
+        {"it", "x"},
+        {"o", ""},
+        {"o", ""},
+        {"s", ""},
+        {"s", ""},
+        {"s", ""},
+        {"s", ""},
+        {"s", ""},
+    };
+    EXPECT_GE(lines, 1800u);
+    EXPECT_EQ(differences, expected);
 }

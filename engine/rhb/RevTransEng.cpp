@@ -664,13 +664,15 @@ bool CRevTransEng::IsMatch(const RevEngTable& row) const {
 
     if (core == 1 && IsAsciiLetter(BYTE(cell))) {
         const BYTE next = Src(at + 1);
+        // The letter's capital or letter signs stand between it and a mark before it.
+        const ptrdiff_t lead = at - (static_cast<ptrdiff_t>(cursor) - CorrectedCursor());
         const bool markBefore =
-            InSet(LastWritten(), kMarksWritten) || IsCodeOf(Src(at - 1), kMarkCodes);
+            InSet(LastWritten(), kMarksWritten) || IsCodeOf(Src(lead - 1), kMarkCodes);
         const bool markAfter =
             (InSet(char(next), kClosingCellsAfter) && (next != '-' || !IsDefendLetter(cell))) ||
             IsCodeOf(next, kMarkCodes);
         if (markBefore && markAfter) return false;
-        if (Src(at - 2) == BRL_UNDEFINED && Src(at - 1) == BRL_UNDEFINED_CLOSE) return false;
+        if (Src(lead - 2) == BRL_UNDEFINED && Src(lead - 1) == BRL_UNDEFINED_CLOSE) return false;
         // A capital initial with its full stop.
         if ((state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT) &&
             (next == '4' || next == kFullStopCode)) {
