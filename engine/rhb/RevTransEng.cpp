@@ -105,6 +105,10 @@ constexpr char kMarkCodes[] = "!\"'(),-./:;?";
 constexpr char kMarkCodesAfter[] = "!\"'(),-./:;?[]_";
 constexpr char kClosingCellsAfter[] = "32814067-'";
 
+// Uncontracted, the lower cells are marks.
+constexpr char kLowerCells[] = "1234678";
+constexpr char kLowerMarks[] = ",;:.!)?";
+
 }  // namespace
 
 BYTE CRevTransEng::Src(ptrdiff_t i) const {
@@ -288,46 +292,10 @@ int CRevTransEng::FindTblIndex() {
     while (static_cast<size_t>(cursor) < m_wordLen) {
         // A text longer than its buffer goes out in parts.
         if (m_convLen + kMaxStepText >= kConvWordSize && !Flush()) return -1;
-        char c = m_word[cursor];
+        const char c = m_word[cursor];
 
         if (!m_bYakja) {
-            c = ToLower(c);
-            int signs = 0;
-            switch (c) {
-                case '1':
-                case '2':
-                case '3':
-                case '4':
-                case '6':
-                case '7':
-                case '8':
-                    Emit(",;:.!)?"[std::strchr("1234678", c) - "1234678"]);
-                    ++cursor;
-                    continue;
-                case '#':
-                    Emit('#');
-                    ++cursor;
-                    continue;
-                case ';':
-                    signs = 1;
-                    break;
-                case ',':
-                    signs = Cell(cursor + 1) == ',' ? 2 : 1;
-                    state = signs == 2 ? ST_CAPITAL_WORD : ST_CAPITAL_NEXT;
-                    break;
-                default:
-                    ConvWord(nullptr, c, cursor);
-                    ++cursor;
-                    continue;
-            }
-            // A sign: the cell after it is written at once.
-            cursor += signs;
-            if (static_cast<size_t>(cursor) < m_wordLen) {
-                const char d = m_word[cursor++];
-                const bool capital = state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT;
-                Emit(IsAsciiLetter(BYTE(d)) ? (capital ? ToUpper(d) : ToLower(d)) : d);
-                if (state == ST_CAPITAL_NEXT) state = ST_NORMAL;
-            }
+            ReadUncontracted();
             continue;
         }
 
@@ -387,6 +355,48 @@ int CRevTransEng::FindTblIndex() {
         ++cursor;
     }
     return -1;
+}
+
+void CRevTransEng::ReadUncontracted() {
+    int& cursor = m_strIndex[IDX_CURSOR];
+    int& state = m_strIndex[IDX_STATE];
+    const char c = ToLower(m_word[cursor]);
+    int signs = 0;
+    switch (c) {
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '6':
+        case '7':
+        case '8':
+            Emit(kLowerMarks[std::strchr(kLowerCells, c) - kLowerCells]);
+            ++cursor;
+            return;
+        case '#':
+            Emit('#');
+            ++cursor;
+            return;
+        case ';':
+            signs = 1;
+            break;
+        case ',':
+            signs = Cell(cursor + 1) == ',' ? 2 : 1;
+            state = signs == 2 ? ST_CAPITAL_WORD : ST_CAPITAL_NEXT;
+            break;
+        default:
+            ConvWord(nullptr, c, cursor);
+            ++cursor;
+            return;
+    }
+    // A sign: the cell after it is written at once.
+    cursor += signs;
+    if (static_cast<size_t>(cursor) < m_wordLen) {
+        const char d = m_word[cursor++];
+        const bool capital = state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT;
+        Emit(IsAsciiLetter(BYTE(d)) ? (capital ? ToUpper(d) : ToLower(d)) : d);
+        if (state == ST_CAPITAL_NEXT) state = ST_NORMAL;
+    }
 }
 
 bool CRevTransEng::IsSpecial(const char* repl) {

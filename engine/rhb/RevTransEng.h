@@ -51,6 +51,8 @@ private:
     // Writes the cells that need no row and returns the next row taken, or -1 at the end of
     // the word (or at a stop).
     int FindTblIndex();
+    // Uncontracted reading: writes the cell at the cursor (with the sign before it) and moves on.
+    void ReadUncontracted();
     // Whether the condition code of row holds at the cursor.
     bool IsCorrectIdx(const RevEngTable& row) const;
     bool IsPassedOver(const RevEngTable& row) const;
