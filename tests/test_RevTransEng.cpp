@@ -166,6 +166,8 @@ TEST_F(RevEnglish, Grade1Indicators) {
         {1, "a#a.b", "a1.2", ""},
         {1, "a#a-b", "a1-2", ""},
         {1, "a#ak", "a1k", "a letter past j ends the number"},
+        {1, "a#a!", "a1the", "a row that is no digit ends the number and is read again"},
+        {1, "a#a3p", "a1%", "all of its cells"},
         // A letter prefix before a number.
         {1, "com#ab", "com12", ""},
         {1, ",com#a", "Com1", ""},
