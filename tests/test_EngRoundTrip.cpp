@@ -15,27 +15,12 @@
 #include "EngTable.h"
 #include "RevEngTable.h"
 #include "RevTranslate.h"
+#include "TestWordList.h"
 #include "Translate.h"
 
 namespace {
 
-const char kWordFile[] = "/usr/share/dict/words";
 const char kExpectedFile[] = BRAILLE_TEST_DATA "/eng_roundtrip_grade1.tsv";
-
-// Words of ASCII letters and apostrophes.
-std::vector<std::string> ReadWords(bool* found) {
-    std::vector<std::string> words;
-    std::ifstream in(kWordFile);
-    *found = bool(in);
-    for (std::string w; std::getline(in, w);) {
-        if (!w.empty() && w.back() == '\r') w.pop_back();
-        if (!w.empty() && std::all_of(w.begin(), w.end(),
-                                      [](char c) { return IsAsciiLetter(BYTE(c)) || c == '\''; })) {
-            words.push_back(w);
-        }
-    }
-    return words;
-}
 
 // Braille code as printable text: bytes outside printable ASCII as \xNN.
 std::string Printable(const std::string& brl) {
@@ -63,9 +48,8 @@ struct Outcome {
 class EnglishRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        bool found = false;
-        words = ReadWords(&found);
-        if (!found) GTEST_SKIP() << kWordFile << " is missing (tools/setup.sh installs wamerican)";
+        if (!Words().found)
+            GTEST_SKIP() << kWordFile << " is missing (tools/setup.sh installs wamerican)";
         index = initeng();
         ASSERT_NE(index, nullptr);
         forward.SetEngInit(index);
@@ -98,7 +82,7 @@ protected:
         return diff;
     }
 
-    std::vector<std::string> words;
+    const std::vector<std::string>& words = Words().words;
     CTranslate forward;
     CRevTranslate backward;
     int** index = nullptr;

@@ -13,45 +13,15 @@
 #include "BrailleCode.h"
 #include "EngTable.h"
 #include "TestBytes.h"
+#include "TestWordList.h"
 #include "Translate.h"
 
 namespace {
 
-const char kWordFile[] = "/usr/share/dict/words";
 constexpr size_t kBudget = 16;  // output bytes per source byte
 constexpr size_t kGuard = 32;   // bytes past the buffer that must stay untouched
 constexpr BYTE kFill = 0xEE;
 const BYTE kApostropheCode = PunctCode('\'');
-
-struct WordList {
-    bool found = false;
-    std::vector<std::string> words;  // ASCII letters and apostrophes only
-    size_t withApostrophe = 0;
-    size_t skipped = 0;  // words with other bytes (accented letters in UTF-8)
-};
-
-const WordList& Words() {
-    static const WordList list = [] {
-        WordList l;
-        std::ifstream in(kWordFile);
-        l.found = bool(in);
-        std::string w;
-        while (std::getline(in, w)) {
-            if (!w.empty() && w.back() == '\r') w.pop_back();
-            if (w.empty()) continue;
-            const bool plain = std::all_of(
-                w.begin(), w.end(), [](char c) { return IsAsciiLetter(BYTE(c)) || c == '\''; });
-            if (!plain) {
-                ++l.skipped;
-                continue;
-            }
-            if (w.find('\'') != std::string::npos) ++l.withApostrophe;
-            l.words.push_back(w);
-        }
-        return l;
-    }();
-    return list;
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(BYTE(c)));
