@@ -12,6 +12,7 @@ have /usr/bin/clang++ || missing+=(clang)
 have "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-*.a" || missing+=(libclang-rt-dev)
 have /usr/include/gtest/gtest.h || missing+=(libgtest-dev)
 have /usr/bin/python3 || missing+=(python3)
+{ have "/usr/lib/jvm/*/include/jni.h" && command -v javac >/dev/null; } || missing+=(default-jdk-headless)
 have /usr/share/dict/american-english || missing+=(wamerican)
 have /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz || missing+=(debian-faq-ko)
 [ ${#missing[@]} -eq 0 ] && exit 0

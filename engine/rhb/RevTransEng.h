@@ -29,6 +29,8 @@ public:
     void SetRevTransmain(CRevTransMain* imsiRevTrans) { NewRevTransmain = imsiRevTrans; }
     // The first-cell index (MakeEngIndex); without one the built-in copy is used.
     void SetRevEngInit(void* pPt) { idxtblbuf = static_cast<const IdxEngTable*>(pPt); }
+    // The index handed over; null when the built-in copy is used.
+    const IdxEngTable* GetRevEngInit() const { return idxtblbuf; }
     void EngInit() {}
 
     // Translates the English word at the start of src and appends its text to des. mCurrWord

@@ -24,6 +24,8 @@ public:
 
     // The punctuation index to search (null: the built-in one).
     void SetRevPunInit(void* pPt) { idxKortblbuf = static_cast<const IdxKorTable*>(pPt); }
+    // The index handed over; null when the built-in copy is used.
+    const IdxKorTable* GetRevPunInit() const { return idxKortblbuf; }
     // The symbol text of the cells at the start of src, or null.
     const char* IsExtentionBuho(const CByteReader& src) const;
     // The lookup within the group of index entry iSrch_Idx; srcindex receives the number of

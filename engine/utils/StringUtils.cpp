@@ -1,6 +1,7 @@
 #include "StringUtils.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -75,4 +76,30 @@ char* strlwr(char* s) {
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
     }
     return s;
+}
+
+std::string WideToUtf8(const std::wstring& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const wchar_t wc : s) {
+        // wchar_t is signed on some targets: a negative value lands above U+10FFFF.
+        const auto u = static_cast<std::uint32_t>(wc);
+        if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) break;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
 }

@@ -31,4 +31,8 @@ std::wstring changeInt(int nChar);
 // export a C symbol that a C library of the process may also define.
 char* strlwr(char* s);
 
+// The UTF-8 form of s, independent of the locale. Stops before the first character that has no
+// UTF-8 form (a surrogate, or a value above U+10FFFF or below 0) and at a zero character.
+std::string WideToUtf8(const std::wstring& s);
+
 #endif  // BRAILLE_ENGINE_UTILS_STRINGUTILS_H

@@ -1,0 +1,25 @@
+#include "brailleWrapper.h"
+
+#include "BrailleTrans.h"
+
+extern "C" {
+
+void Braille_Open(void) { BrailleTransOpen(); }
+
+void Braille_Close(void) { BrailleTransClose(); }
+
+void Braille_SetGrade(int grade) { BrailleSetGrade(grade != 0); }
+
+void Braille_SetCellCount(int cellcount) { BrailleSetCellCount(cellcount); }
+
+void Braille_SetFormatter(bool formatter) { SetFormatter(formatter); }
+
+int Braille_TransForward(wchar_t* input, unsigned char* output, int outputLength) {
+    return BrailleTransForward(input, output, outputLength);
+}
+
+int Braille_TransBackward(unsigned char* input, char* output, int outputLength) {
+    return BrailleTransBackward(input, output, outputLength);
+}
+
+}  // extern "C"

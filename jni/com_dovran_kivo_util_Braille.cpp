@@ -1,0 +1,174 @@
+#include "com_dovran_kivo_util_Braille.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brailleWrapper.h"
+#include "utf8Decoder.h"
+
+JNIEnv* env_global = nullptr;
+
+namespace {
+
+// Revision reported by getRevision.
+constexpr int MAJOR_VERSION = 1;
+constexpr int MINOR_VERSION = 0;
+constexpr int PATCH_VERSION = 3;
+
+// The elements of a byte array for the length of a call. get() is null when the array is null
+// or the VM cannot supply its elements; the elements are released with mode 0 (copied back).
+class ByteElements {
+public:
+    ByteElements(JNIEnv* env, jbyteArray array) : m_env(env), m_array(array) {
+        if (array == nullptr) return;
+        m_length = env->GetArrayLength(array);
+        m_bytes = env->GetByteArrayElements(array, nullptr);
+    }
+    ~ByteElements() {
+        if (m_bytes != nullptr) m_env->ReleaseByteArrayElements(m_array, m_bytes, 0);
+    }
+    ByteElements(const ByteElements&) = delete;
+    ByteElements& operator=(const ByteElements&) = delete;
+
+    unsigned char* get() const { return reinterpret_cast<unsigned char*>(m_bytes); }
+    size_t length() const { return m_length > 0 ? static_cast<size_t>(m_length) : 0; }
+
+private:
+    JNIEnv* m_env;
+    jbyteArray m_array;
+    jbyte* m_bytes = nullptr;
+    jsize m_length = 0;
+};
+
+// Length of the whole two-byte characters among the first len bytes of KS C 5601 text: a lead
+// byte whose trail byte was cut off is left out.
+size_t WholeKscLength(const unsigned char* text, size_t len) {
+    size_t i = 0;
+    while (i < len) {
+        const size_t step = text[i] >= 0x80 ? 2 : 1;
+        if (i + step > len) break;
+        i += step;
+    }
+    return i;
+}
+
+// Bytes of the longest prefix of the UTF-8 text utf8[0, len) that ends on a character boundary
+// and fits in room bytes.
+size_t Utf8Prefix(const unsigned char* utf8, size_t len, size_t room) {
+    if (len <= room) return len;
+    size_t cut = room;
+    while (cut > 0 && (utf8[cut] & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    env_global = env;
+    return JNI_VERSION_1_6;
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_open(JNIEnv*, jclass) {
+    Braille_Open();
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_close(JNIEnv*, jclass) {
+    Braille_Close();
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setGrade(JNIEnv*, jclass, jint grade) {
+    Braille_SetGrade(grade);
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setFormatter(JNIEnv*, jclass,
+                                                                     jboolean formatter) {
+    Braille_SetFormatter(formatter != 0);
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setCellCount(JNIEnv*, jclass,
+                                                                     jint cellcount) {
+    Braille_SetCellCount(cellcount);
+}
+
+JNIEXPORT jstring JNICALL Java_com_dovran_kivo_util_Braille_getRevision(JNIEnv* env, jclass) {
+    char revision[128] = {};
+    std::snprintf(revision, sizeof revision, "%d.%d.%d", MAJOR_VERSION, MINOR_VERSION,
+                  PATCH_VERSION);
+    return env->NewStringUTF(revision);
+}
+
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* env, jclass,
+                                                                     jstring input,
+                                                                     jbyteArray output,
+                                                                     jint outputLength) {
+    // No conversion of the library depends on the locale; the request is kept for the host.
+    std::setlocale(LC_ALL, ".949");
+    if (input == nullptr || output == nullptr) return 0;
+
+    const jsize length = env->GetStringLength(input);
+    const jchar* chars = env->GetStringChars(input, nullptr);
+    if (chars == nullptr) return 0;
+    // One wide character per UTF-16 unit: a surrogate pair stays two surrogates.
+    std::wstring text(chars, chars + (length > 0 ? length : 0));
+    env->ReleaseStringChars(input, chars);
+
+    ByteElements out(env, output);
+    if (out.get() == nullptr) return 0;
+    // Never more than the array holds, whatever outputLength says.
+    const size_t wanted = outputLength > 0 ? static_cast<size_t>(outputLength) : 0;
+    const int room = static_cast<int>(std::min(wanted, out.length()));
+    return Braille_TransForward(&text[0], out.get(), room);
+}
+
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* env, jclass,
+                                                                      jbyteArray input,
+                                                                      jbyteArray output,
+                                                                      jint outputLength) {
+    if (input == nullptr || output == nullptr) return 0;
+    ByteElements in(env, input);
+    if (in.get() == nullptr) return 0;
+    ByteElements out(env, output);
+    if (out.get() == nullptr) return 0;
+
+    // The braille code ends at its first zero byte or at the end of the array.
+    unsigned char* code = in.get();
+    std::vector<unsigned char> terminated;
+    if (std::memchr(code, 0, in.length()) == nullptr) {
+        terminated.assign(code, code + in.length());
+        terminated.push_back(0);
+        code = terminated.data();
+    }
+
+    const size_t textSize = outputLength > 0 ? static_cast<size_t>(outputLength) : 0;
+    std::vector<char> text(textSize + 1, 0);
+    const int result = Braille_TransBackward(code, text.data(), outputLength);
+
+    // A character cut in two by outputLength is dropped rather than spoiling the conversion.
+    const size_t whole = WholeKscLength(reinterpret_cast<unsigned char*>(text.data()),
+                                        result > 0 ? static_cast<size_t>(result) : 0);
+    text[whole] = 0;
+    unsigned char* utf8 = nullptr;
+    int utf8Length = 0;  // counts the terminator
+    encode_UTF8(reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(whole + 1), &utf8,
+                &utf8Length);
+    if (utf8 != nullptr && out.length() > 0) {
+        // Text that does not fit is cut at a character boundary; the zero always fits.
+        const size_t textBytes = utf8Length > 0 ? static_cast<size_t>(utf8Length) - 1 : 0;
+        const size_t n = Utf8Prefix(utf8, textBytes, out.length() - 1);
+        std::memcpy(out.get(), utf8, n);
+        out.get()[n] = 0;
+    }
+    std::free(utf8);
+    return result;
+}
+
+}  // extern "C"

@@ -1,0 +1,160 @@
+import com.dovran.kivo.util.Braille;
+import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
+
+/** Drives every native method of Braille through a real VM; exits with 1 on any failure. */
+public final class BrailleHostTest {
+    private static int failures = 0;
+
+    private static void check(boolean ok, String what) {
+        System.out.println((ok ? "ok   " : "FAIL ") + what);
+        if (!ok) failures++;
+    }
+
+    private static void checkEquals(Object expected, Object actual, String what) {
+        check(expected.equals(actual), what + " (expected " + expected + ", got " + actual + ")");
+    }
+
+    private static String hex(byte[] b, int n) {
+        StringBuilder s = new StringBuilder();
+        for (int i = 0; i < n; i++) s.append(String.format("%02X", b[i] & 0xFF));
+        return s.toString();
+    }
+
+    private static int zeroAt(byte[] b) {
+        for (int i = 0; i < b.length; i++) if (b[i] == 0) return i;
+        return -1;
+    }
+
+    /** The braille code of text, up to its terminator. */
+    private static byte[] forward(String text) {
+        byte[] out = new byte[16 * text.length() + 1];
+        Braille.transForward(text, out, out.length);
+        int end = zeroAt(out);
+        return Arrays.copyOf(out, end);
+    }
+
+    /** The text that backward translation writes into an array of the given size. */
+    private static String backward(byte[] code, int arraySize) {
+        byte[] out = new byte[arraySize];
+        Braille.transBackward(code, out, out.length);
+        int end = zeroAt(out);
+        check(end >= 0, "backward output is zero-terminated inside its array of " + arraySize);
+        return new String(out, 0, Math.max(end, 0), StandardCharsets.UTF_8);
+    }
+
+    private static void revision() {
+        checkEquals("1.0.3", Braille.getRevision(), "getRevision");
+    }
+
+    private static void forwardCounts() {
+        byte[] out = new byte[100];
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(0, Braille.transForward("", out, 100), "empty string gives 0");
+        check(out[0] == 0x55 && out[99] == 0x55, "empty string leaves the output untouched");
+
+        // The road of one call: 가, a space, the contracted word and.
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(80, Braille.transForward("\uAC00 and", out, 100), "five characters give 80");
+        checkEquals("A4202600", hex(out, 4), "braille of 가 and");
+        boolean zeros = true;
+        for (int i = 3; i < 80; i++) zeros &= out[i] == 0;
+        check(zeros && out[80] == 0x55, "zeros up to the count, nothing after it");
+
+        checkEquals(48, Braille.transForward("abc", out, 100), "three characters give 48");
+        checkEquals(10, Braille.transForward("abc", out, 10), "outputLength 10 gives 10");
+        checkEquals(0, Braille.transForward("abc", out, 0), "outputLength 0 gives 0");
+
+        String thousand = "\uD55C".repeat(1000);
+        byte[] big = new byte[16000];
+        checkEquals(16000, Braille.transForward(thousand, big, big.length), "16 per character");
+
+        byte[] small = new byte[8];
+        checkEquals(8, Braille.transForward("abc", small, 100),
+                "outputLength beyond the array is cut to the array");
+
+        checkEquals(0, Braille.transForward(null, out, 100), "null string gives 0");
+        checkEquals(0, Braille.transForward("abc", null, 100), "null output gives 0");
+    }
+
+    private static void surrogates() {
+        byte[] out = new byte[100];
+        Arrays.fill(out, (byte) 0x55);
+        // 가, U+1F600 as two surrogates, 나: four units.
+        int n = Braille.transForward("\uAC00\uD83D\uDE00\uB098", out, 100);
+        checkEquals(64, n, "a surrogate pair counts as two characters");
+        checkEquals("A400", hex(out, 2), "the text stops at the first surrogate");
+    }
+
+    private static void grades() {
+        Braille.setGrade(0);
+        checkEquals("414E44", hex(forward("and"), 3), "grade 0 spells and out");
+        Braille.setGrade(5);
+        checkEquals("26", hex(forward("and"), 1), "grade 5 acts as grade 1");
+        Braille.setGrade(1);
+        checkEquals(1, forward("and").length, "grade 1 contracts and");
+        Braille.setFormatter(true);
+        Braille.setFormatter(false);
+        Braille.setCellCount(40);
+        Braille.setCellCount(32);
+    }
+
+    private static void backwardText() {
+        String[] texts = {
+            "\uAC00 and", "\uD55C\uAD6D\uC5B4 braille 123.", "\uC810\uC790\uB294 (dots) 6\uAC1C\uC785\uB2C8\uB2E4.",
+        };
+        for (String text : texts) {
+            byte[] code = forward(text);
+            checkEquals(text, backward(code, 10 * code.length + 1), "round trip of " + text);
+            // Without a zero byte the input ends at the array's end.
+            checkEquals(text, backward(Arrays.copyOf(code, code.length), 10 * code.length + 1),
+                    "input array without a zero byte: " + text);
+        }
+
+        byte[] code = forward("\uAC00\uB098\uB2E4");
+        byte[] out = new byte[100];
+        checkEquals(6, Braille.transBackward(code, out, 100), "the result counts KS C 5601 bytes");
+        checkEquals("\uAC00\uB098\uB2E4", new String(out, 0, zeroAt(out), StandardCharsets.UTF_8),
+                "and the array holds UTF-8");
+
+        byte[] tiny = new byte[5];
+        Arrays.fill(tiny, (byte) 0x55);
+        Braille.transBackward(code, tiny, 100);
+        checkEquals("\uAC00", new String(tiny, 0, zeroAt(tiny), StandardCharsets.UTF_8),
+                "text that does not fit is cut at a character");
+
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(0, Braille.transBackward(new byte[] {0, 0x41}, out, 100), "zero first gives 0");
+        checkEquals(0, (int) out[0], "and an empty string");
+        checkEquals(0, Braille.transBackward(new byte[0], out, 100), "empty array gives 0");
+        checkEquals(0, Braille.transBackward(null, out, 100), "null input gives 0");
+        checkEquals(0, Braille.transBackward(code, null, 100), "null output gives 0");
+    }
+
+    private static void openCloseOpen() {
+        Braille.setGrade(0);
+        Braille.close();
+        byte[] out = new byte[100];
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(0, Braille.transForward("and", out, 100), "closed: forward refused");
+        check(out[0] == 0x55, "closed: output untouched");
+        checkEquals(0, Braille.transBackward(new byte[] {0x26, 0}, out, 100), "closed: backward 0");
+        Braille.open();
+        checkEquals("26", hex(forward("and"), 1), "open again: option 1 whatever the grade");
+        Braille.open();
+        checkEquals("26", hex(forward("and"), 1), "open twice");
+    }
+
+    public static void main(String[] args) {
+        revision();
+        Braille.open();
+        forwardCounts();
+        surrogates();
+        grades();
+        backwardText();
+        openCloseOpen();
+        Braille.close();
+        System.out.println(failures == 0 ? "all checks passed" : failures + " checks FAILED");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+}
