@@ -117,4 +117,25 @@ TEST(CPointTest, Comparison) {
     EXPECT_TRUE(a == CPoint(2 * 65536 + 3));
 }
 
+TEST(WideToUtf8Test, EncodesUntilACharacterWithoutUtf8Form) {
+    struct Case {
+        std::wstring text;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {L"", ""},
+        {L"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC"},
+        {std::wstring(1, wchar_t(0x7F)) + wchar_t(0x80) + wchar_t(0x7FF) + wchar_t(0x800),
+         "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80"},
+        {std::wstring(1, wchar_t(0xFFFF)) + wchar_t(0x10000) + wchar_t(0x10FFFF),
+         "\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+        {std::wstring(L"a") + wchar_t(0xD800) + L"b", "a"},
+        {std::wstring(L"a") + wchar_t(0xDFFF) + L"b", "a"},
+        {std::wstring(L"a") + wchar_t(0x110000) + L"b", "a"},
+        {std::wstring(L"a") + static_cast<wchar_t>(-2) + L"b", "a"},
+        {std::wstring(L"a") + wchar_t(0) + L"b", "a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WideToUtf8(c.text), c.utf8);
+}
+
 }  // namespace

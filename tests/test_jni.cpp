@@ -1,0 +1,262 @@
+// The JNI entry points against a VM of our own whose arrays are separate copies, as a real VM
+// may hand out: what the VM refuses, arrays without a zero byte, and output arrays too small.
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "brailleWrapper.h"
+#include "com_dovran_kivo_util_Braille.h"
+
+namespace {
+
+using EnvTable = std::remove_const_t<
+    std::remove_pointer_t<decltype(std::declval<JNIEnv>().functions)>>;
+using VmTable = std::remove_const_t<
+    std::remove_pointer_t<decltype(std::declval<JavaVM>().functions)>>;
+
+struct FakeArray {
+    std::vector<jbyte> bytes;
+    bool refuse = false;
+};
+struct FakeString {
+    std::u16string chars;
+    bool refuse = false;
+};
+
+// Counts of elements handed out and not yet released.
+int g_outstanding = 0;
+std::string g_lastUtf;
+
+FakeArray* A(jarray a) { return reinterpret_cast<FakeArray*>(a); }
+FakeString* S(jstring s) { return reinterpret_cast<FakeString*>(s); }
+
+jsize JNICALL GetArrayLength(JNIEnv*, jarray a) { return static_cast<jsize>(A(a)->bytes.size()); }
+
+// A copy of exactly the array's length, so that any access past it is caught.
+jbyte* JNICALL GetByteArrayElements(JNIEnv*, jbyteArray a, jboolean* isCopy) {
+    if (A(a)->refuse) return nullptr;
+    if (isCopy) *isCopy = JNI_TRUE;
+    ++g_outstanding;
+    const std::vector<jbyte>& bytes = A(a)->bytes;
+    auto* copy = new jbyte[bytes.empty() ? 1 : bytes.size()];
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
+}
+
+void JNICALL ReleaseByteArrayElements(JNIEnv*, jbyteArray a, jbyte* elems, jint mode) {
+    std::vector<jbyte>& bytes = A(a)->bytes;
+    if (mode != JNI_ABORT && !bytes.empty()) std::memcpy(bytes.data(), elems, bytes.size());
+    if (mode != JNI_COMMIT) {
+        delete[] elems;
+        --g_outstanding;
+    }
+}
+
+jsize JNICALL GetStringLength(JNIEnv*, jstring s) { return static_cast<jsize>(S(s)->chars.size()); }
+
+const jchar* JNICALL GetStringChars(JNIEnv*, jstring s, jboolean*) {
+    if (S(s)->refuse) return nullptr;
+    ++g_outstanding;
+    auto* copy = new jchar[S(s)->chars.size() + 1];
+    std::memcpy(copy, S(s)->chars.data(), S(s)->chars.size() * sizeof(jchar));
+    return copy;
+}
+
+void JNICALL ReleaseStringChars(JNIEnv*, jstring, const jchar* chars) {
+    delete[] chars;
+    --g_outstanding;
+}
+
+jstring JNICALL NewStringUTF(JNIEnv*, const char* utf) {
+    g_lastUtf = utf;
+    return reinterpret_cast<jstring>(&g_lastUtf);
+}
+
+class FakeVm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table_.GetArrayLength = GetArrayLength;
+        table_.GetByteArrayElements = GetByteArrayElements;
+        table_.ReleaseByteArrayElements = ReleaseByteArrayElements;
+        table_.GetStringLength = GetStringLength;
+        table_.GetStringChars = GetStringChars;
+        table_.ReleaseStringChars = ReleaseStringChars;
+        table_.NewStringUTF = NewStringUTF;
+        env_.functions = &table_;
+        g_outstanding = 0;
+        Braille_Open();
+    }
+    void TearDown() override {
+        Braille_Close();
+        EXPECT_EQ(g_outstanding, 0) << "elements not released";
+    }
+
+    static jbyteArray J(FakeArray& a) { return reinterpret_cast<jbyteArray>(&a); }
+    static jstring J(FakeString& s) { return reinterpret_cast<jstring>(&s); }
+
+    jint Forward(FakeString* in, FakeArray* out, jint length) {
+        return Java_com_dovran_kivo_util_Braille_transForward(
+            &env_, nullptr, in ? J(*in) : nullptr, out ? J(*out) : nullptr, length);
+    }
+    jint Backward(FakeArray* in, FakeArray* out, jint length) {
+        return Java_com_dovran_kivo_util_Braille_transBackward(
+            &env_, nullptr, in ? J(*in) : nullptr, out ? J(*out) : nullptr, length);
+    }
+
+    EnvTable table_{};
+    JNIEnv env_{};
+};
+
+FakeArray Filled(size_t n) { return FakeArray{std::vector<jbyte>(n, 0x55)}; }
+FakeArray Bytes(const std::string& s) { return FakeArray{std::vector<jbyte>(s.begin(), s.end())}; }
+std::string Text(const FakeArray& a) {
+    const auto* p = reinterpret_cast<const char*>(a.bytes.data());
+    return std::string(p, strnlen(p, a.bytes.size()));
+}
+
+TEST_F(FakeVm, ForwardRoadOfOneCall) {
+    FakeString in{u"\uAC00 and"};
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Forward(&in, &out, 100), 80);
+    EXPECT_EQ(Text(out), "\xA4 &");
+    EXPECT_EQ(out.bytes[79], 0);
+    EXPECT_EQ(out.bytes[80], 0x55);
+}
+
+TEST_F(FakeVm, ForwardNeverWritesPastTheArray) {
+    FakeString in{u"abc"};
+    FakeArray out = Filled(5);
+    EXPECT_EQ(Forward(&in, &out, 100), 5);
+    FakeArray none;
+    EXPECT_EQ(Forward(&in, &none, 100), 0);
+    EXPECT_EQ(Forward(&in, &out, -1), 0);
+}
+
+TEST_F(FakeVm, ForwardRefusalsTouchNothing) {
+    FakeString in{u"abc"};
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Forward(nullptr, &out, 100), 0);
+    EXPECT_EQ(Forward(&in, nullptr, 100), 0);
+    FakeString refused{u"abc", true};
+    EXPECT_EQ(Forward(&refused, &out, 100), 0);
+    FakeArray refusedOut = Filled(100);
+    refusedOut.refuse = true;
+    EXPECT_EQ(Forward(&in, &refusedOut, 100), 0);
+    EXPECT_EQ(out.bytes, Filled(100).bytes);
+    FakeString empty{u""};
+    EXPECT_EQ(Forward(&empty, &out, 100), 0);
+    EXPECT_EQ(out.bytes, Filled(100).bytes);
+}
+
+TEST_F(FakeVm, ForwardSurrogatePairStopsTheText) {
+    FakeString in{u"\uAC00\U0001F600\uB098"};
+    ASSERT_EQ(in.chars.size(), 4u);
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Forward(&in, &out, 100), 64);
+    EXPECT_EQ(Text(out), "\xA4");
+}
+
+TEST_F(FakeVm, BackwardGivesUtf8AndCountsKscBytes) {
+    FakeArray in = Bytes(std::string("\xA4 &") + '\0');
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Backward(&in, &out, 100), 6);
+    EXPECT_EQ(Text(out), "가 and");
+}
+
+TEST_F(FakeVm, BackwardInputWithoutZeroEndsAtItsLength) {
+    FakeArray in = Bytes("\xA4 &");  // no zero byte; the copy ends exactly there
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Backward(&in, &out, 100), 6);
+    EXPECT_EQ(Text(out), "가 and");
+}
+
+TEST_F(FakeVm, BackwardTextThatDoesNotFitIsCutInsideTheArray) {
+    const std::string code = "\xA4 &";  // 가 and: UTF-8 EA B0 80 20 61 6E 64
+    struct Case {
+        size_t arraySize;
+        const char* text;
+    };
+    for (const Case c : {Case{1, ""}, Case{3, ""}, Case{4, "가"}, Case{6, "가 a"},
+                         Case{8, "가 and"}, Case{9, "가 and"}}) {
+        FakeArray in = Bytes(code);
+        FakeArray out = Filled(c.arraySize);
+        EXPECT_EQ(Backward(&in, &out, 100), 6) << c.arraySize;
+        EXPECT_EQ(Text(out), c.text) << c.arraySize;
+        EXPECT_EQ(out.bytes[std::strlen(c.text)], 0) << "zero-terminated inside the array";
+    }
+    FakeArray in = Bytes(code);
+    FakeArray none;
+    EXPECT_EQ(Backward(&in, &none, 100), 6);
+}
+
+TEST_F(FakeVm, BackwardOutputLengthCuttingACharacterKeepsTheTextBefore) {
+    FakeArray in = Bytes("\xA4\xE3");  // 가나: KS C B0 A1 B3 AA
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Backward(&in, &out, 3), 3);
+    EXPECT_EQ(Text(out), "가");
+    FakeArray out2 = Filled(100);
+    EXPECT_EQ(Backward(&in, &out2, 1), 1);
+    EXPECT_EQ(Text(out2), "");
+}
+
+TEST_F(FakeVm, BackwardRefusalsTouchNothing) {
+    FakeArray in = Bytes("&");
+    FakeArray out = Filled(10);
+    EXPECT_EQ(Backward(nullptr, &out, 10), 0);
+    EXPECT_EQ(Backward(&in, nullptr, 10), 0);
+    FakeArray refusedIn = Bytes("&");
+    refusedIn.refuse = true;
+    EXPECT_EQ(Backward(&refusedIn, &out, 10), 0);
+    FakeArray refusedOut = Filled(10);
+    refusedOut.refuse = true;
+    EXPECT_EQ(Backward(&in, &refusedOut, 10), 0);
+    EXPECT_EQ(out.bytes, Filled(10).bytes);
+
+    FakeArray zeroFirst = Bytes(std::string("\0&", 2));
+    EXPECT_EQ(Backward(&zeroFirst, &out, 10), 0);
+    EXPECT_EQ(out.bytes[0], 0);
+    FakeArray empty;
+    EXPECT_EQ(Backward(&empty, &out, 10), 0);
+    EXPECT_EQ(Backward(&in, &out, 0), 0);
+    EXPECT_EQ(Backward(&in, &out, -3), 0);
+}
+
+TEST_F(FakeVm, Revision) {
+    Java_com_dovran_kivo_util_Braille_getRevision(&env_, nullptr);
+    EXPECT_EQ(g_lastUtf, "1.0.3");
+}
+
+jint g_getEnvResult = JNI_OK;
+JNIEnv* g_env = nullptr;
+jint JNICALL GetEnv(JavaVM*, void** penv, jint version) {
+    EXPECT_EQ(version, JNI_VERSION_1_6);
+    if (g_getEnvResult != JNI_OK) return g_getEnvResult;
+    *penv = g_env;
+    return JNI_OK;
+}
+
+TEST(JniOnLoad, StoresTheEnvironmentOrFails) {
+    VmTable table{};
+    table.GetEnv = GetEnv;
+    JavaVM vm{};
+    vm.functions = &table;
+    JNIEnv env{};
+    g_env = &env;
+    env_global = nullptr;
+
+    g_getEnvResult = JNI_EVERSION;
+    EXPECT_EQ(JNI_OnLoad(&vm, nullptr), JNI_ERR);
+    EXPECT_EQ(env_global, nullptr);
+    g_getEnvResult = JNI_OK;
+    EXPECT_EQ(JNI_OnLoad(&vm, nullptr), JNI_VERSION_1_6);
+    EXPECT_EQ(env_global, &env);
+    env_global = nullptr;
+}
+
+}  // namespace
