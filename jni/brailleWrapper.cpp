@@ -4,15 +4,25 @@
 
 extern "C" {
 
-void Braille_Open(void) { BrailleTransOpen(); }
+void Braille_Open(void) {
+    BrailleTransOpen();
+}
 
-void Braille_Close(void) { BrailleTransClose(); }
+void Braille_Close(void) {
+    BrailleTransClose();
+}
 
-void Braille_SetGrade(int grade) { BrailleSetGrade(grade != 0); }
+void Braille_SetGrade(int grade) {
+    BrailleSetGrade(grade != 0);
+}
 
-void Braille_SetCellCount(int cellcount) { BrailleSetCellCount(cellcount); }
+void Braille_SetCellCount(int cellcount) {
+    BrailleSetCellCount(cellcount);
+}
 
-void Braille_SetFormatter(bool formatter) { SetFormatter(formatter); }
+void Braille_SetFormatter(bool formatter) {
+    SetFormatter(formatter);
+}
 
 int Braille_TransForward(wchar_t* input, unsigned char* output, int outputLength) {
     return BrailleTransForward(input, output, outputLength);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,59 +67,18 @@ size_t Utf8Prefix(const unsigned char* utf8, size_t len, size_t room) {
     return cut;
 }
 
-}  // namespace
-
-extern "C" {
-
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    JNIEnv* env = nullptr;
-    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
-    env_global = env;
-    return JNI_VERSION_1_6;
-}
-
-JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_open(JNIEnv*, jclass) {
-    Braille_Open();
-}
-
-JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_close(JNIEnv*, jclass) {
-    Braille_Close();
-}
-
-JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setGrade(JNIEnv*, jclass, jint grade) {
-    Braille_SetGrade(grade);
-}
-
-JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setFormatter(JNIEnv*, jclass,
-                                                                     jboolean formatter) {
-    Braille_SetFormatter(formatter != 0);
-}
-
-JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setCellCount(JNIEnv*, jclass,
-                                                                     jint cellcount) {
-    Braille_SetCellCount(cellcount);
-}
-
-JNIEXPORT jstring JNICALL Java_com_dovran_kivo_util_Braille_getRevision(JNIEnv* env, jclass) {
-    char revision[128] = {};
-    std::snprintf(revision, sizeof revision, "%d.%d.%d", MAJOR_VERSION, MINOR_VERSION,
-                  PATCH_VERSION);
-    return env->NewStringUTF(revision);
-}
-
-JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* env, jclass,
-                                                                     jstring input,
-                                                                     jbyteArray output,
-                                                                     jint outputLength) {
+jint TransForward(JNIEnv* env, jstring input, jbyteArray output, jint outputLength) {
     // No conversion of the library depends on the locale; the request is kept for the host.
     std::setlocale(LC_ALL, ".949");
     if (input == nullptr || output == nullptr) return 0;
 
     const jsize length = env->GetStringLength(input);
+    // Allocated before the characters are taken, so a failure leaves nothing to release.
+    std::wstring text(length > 0 ? static_cast<size_t>(length) : 0, L'\0');
     const jchar* chars = env->GetStringChars(input, nullptr);
     if (chars == nullptr) return 0;
     // One wide character per UTF-16 unit: a surrogate pair stays two surrogates.
-    std::wstring text(chars, chars + (length > 0 ? length : 0));
+    std::copy(chars, chars + text.size(), text.begin());
     env->ReleaseStringChars(input, chars);
 
     ByteElements out(env, output);
@@ -129,10 +89,7 @@ JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* en
     return Braille_TransForward(&text[0], out.get(), room);
 }
 
-JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* env, jclass,
-                                                                      jbyteArray input,
-                                                                      jbyteArray output,
-                                                                      jint outputLength) {
+jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength) {
     if (input == nullptr || output == nullptr) return 0;
     ByteElements in(env, input);
     if (in.get() == nullptr) return 0;
@@ -169,6 +126,68 @@ JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* e
     }
     std::free(utf8);
     return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    env_global = env;
+    return JNI_VERSION_1_6;
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_open(JNIEnv*, jclass) {
+    Braille_Open();
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_close(JNIEnv*, jclass) {
+    Braille_Close();
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setGrade(JNIEnv*, jclass, jint grade) {
+    Braille_SetGrade(grade);
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setFormatter(JNIEnv*, jclass,
+                                                                      jboolean formatter) {
+    Braille_SetFormatter(formatter != 0);
+}
+
+JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setCellCount(JNIEnv*, jclass,
+                                                                      jint cellcount) {
+    Braille_SetCellCount(cellcount);
+}
+
+JNIEXPORT jstring JNICALL Java_com_dovran_kivo_util_Braille_getRevision(JNIEnv* env, jclass) {
+    char revision[128] = {};
+    std::snprintf(revision, sizeof revision, "%d.%d.%d", MAJOR_VERSION, MINOR_VERSION,
+                  PATCH_VERSION);
+    return env->NewStringUTF(revision);
+}
+
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* env, jclass,
+                                                                      jstring input,
+                                                                      jbyteArray output,
+                                                                      jint outputLength) {
+    try {
+        return TransForward(env, input, output, outputLength);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no exception leaves the library
+    }
+}
+
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* env, jclass,
+                                                                       jbyteArray input,
+                                                                       jbyteArray output,
+                                                                       jint outputLength) {
+    try {
+        return TransBackward(env, input, output, outputLength);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 }  // extern "C"

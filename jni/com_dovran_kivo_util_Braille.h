@@ -20,26 +20,25 @@ JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_open(JNIEnv* env, jclas
 JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_close(JNIEnv* env, jclass cls);
 // static void setGrade(int grade)
 JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setGrade(JNIEnv* env, jclass cls,
-                                                                 jint grade);
+                                                                  jint grade);
 // static void setFormatter(boolean formatter)
 JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setFormatter(JNIEnv* env, jclass cls,
-                                                                     jboolean formatter);
+                                                                      jboolean formatter);
 // static void setCellCount(int cellcount)
 JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setCellCount(JNIEnv* env, jclass cls,
-                                                                     jint cellcount);
+                                                                      jint cellcount);
 // static String getRevision()
-JNIEXPORT jstring JNICALL Java_com_dovran_kivo_util_Braille_getRevision(JNIEnv* env,
-                                                                       jclass cls);
+JNIEXPORT jstring JNICALL Java_com_dovran_kivo_util_Braille_getRevision(JNIEnv* env, jclass cls);
 // static int transForward(String input, byte[] output, int outputLength)
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* env, jclass cls,
-                                                                     jstring input,
-                                                                     jbyteArray output,
-                                                                     jint outputLength);
-// static int transBackward(byte[] input, byte[] output, int outputLength)
-JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* env, jclass cls,
-                                                                      jbyteArray input,
+                                                                      jstring input,
                                                                       jbyteArray output,
                                                                       jint outputLength);
+// static int transBackward(byte[] input, byte[] output, int outputLength)
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* env, jclass cls,
+                                                                       jbyteArray input,
+                                                                       jbyteArray output,
+                                                                       jint outputLength);
 
 #ifdef __cplusplus
 }

@@ -11,14 +11,17 @@
 
 namespace {
 
-int ForwardOption(CBrailleTransMain& tm) { return tm.m_cTranslate.m_pTransmain->m_info.grade; }
-int BackwardOption(CBrailleTransMain& tm) { return tm.m_cRevTrans.m_pRevTransMain->info.grade; }
+int ForwardOption(CBrailleTransMain& tm) {
+    return tm.m_cTranslate.m_pTransmain->m_info.grade;
+}
+int BackwardOption(CBrailleTransMain& tm) {
+    return tm.m_cRevTrans.m_pRevTransMain->info.grade;
+}
 
 constexpr BYTE kFill = 0x55;
 
 // Forward translation into a buffer of size bytes prefilled with kFill.
-std::vector<BYTE> Forward(CBrailleTransMain& tm, const std::wstring& text, int size,
-                          int* result) {
+std::vector<BYTE> Forward(CBrailleTransMain& tm, const std::wstring& text, int size, int* result) {
     std::vector<BYTE> out(static_cast<size_t>(size > 0 ? size : 0) + 8, kFill);
     *result = tm.TransForward(text, out.data(), size);
     return out;
@@ -32,8 +35,7 @@ TEST(BrailleTransMain, Defaults) {
     EXPECT_EQ(tm.m_cTransBuho.GetDisplayGradeofBrl(), 1u);
     EXPECT_EQ(tm.m_nCellCount, 32u);
     EXPECT_EQ(tm.GetFileType(), 601u);
-    EXPECT_FALSE(tm.m_bShowCmd || tm.m_bCursor || tm.m_bMath || tm.m_bUndefined ||
-                 tm.m_bAsciiOnly);
+    EXPECT_FALSE(tm.m_bShowCmd || tm.m_bCursor || tm.m_bMath || tm.m_bUndefined || tm.m_bAsciiOnly);
     EXPECT_EQ(tm.g_EngIdxPt, nullptr);
     EXPECT_EQ(tm.g_RevEngIdxPt, nullptr);
     EXPECT_EQ(tm.g_RevPunIdxPt, nullptr);
@@ -145,9 +147,9 @@ TEST(BrailleTransMain, ForwardCountIsSixteenPerCharacterUpToTheOutputSize) {
         int expected;
     };
     const Case cases[] = {
-        {L"a", 100, 16},   {L"abc", 100, 48}, {L"abc", 10, 10},     {L"abc", 48, 48},
-        {L"abc", 49, 48},  {L"abc", 1, 1},    {L"\uAC00 and", 100, 80},
-        {L"", 100, 0},     {L"abc", 0, 0},    {L"abc", -5, 0},
+        {L"a", 100, 16},  {L"abc", 100, 48}, {L"abc", 10, 10},         {L"abc", 48, 48},
+        {L"abc", 49, 48}, {L"abc", 1, 1},    {L"\uAC00 and", 100, 80}, {L"", 100, 0},
+        {L"abc", 0, 0},   {L"abc", -5, 0},
     };
     for (const Case& c : cases) {
         int n = 0;
@@ -178,9 +180,15 @@ TEST(BrailleTransMain, ForwardTextEndsAtAWideCharacterWithoutUtf8Form) {
         {std::wstring(L"\uAC00") + wchar_t(0x110000) + L"a", "가"},
         {std::wstring(L"\uAC00") + static_cast<wchar_t>(-1) + L"a", "가"},
         {std::wstring(L"\uAC00") + wchar_t(0) + L"a", "가"},
-        {std::wstring(L"\uAC00") + wchar_t(0xD7FF) + L"a", "가\xED\x9F\xBF" "a"},
-        {std::wstring(L"\uAC00") + wchar_t(0x10FFFF) + L"a", "가\xF4\x8F\xBF\xBF" "a"},
-        {std::wstring(L"\uAC00") + wchar_t(0x1F600) + L"a", "가\xF0\x9F\x98\x80" "a"},
+        {std::wstring(L"\uAC00") + wchar_t(0xD7FF) + L"a",
+         "가\xED\x9F\xBF"
+         "a"},
+        {std::wstring(L"\uAC00") + wchar_t(0x10FFFF) + L"a",
+         "가\xF4\x8F\xBF\xBF"
+         "a"},
+        {std::wstring(L"\uAC00") + wchar_t(0x1F600) + L"a",
+         "가\xF0\x9F\x98\x80"
+         "a"},
         {std::wstring(1, wchar_t(0xD800)) + L"a", ""},
     };
     for (const Case& c : cases) {

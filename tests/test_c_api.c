@@ -15,11 +15,16 @@ int CApiRoadOfOneCall(void) {
     Braille_Open();
     Braille_SetGrade(1);
     Braille_SetFormatter(false);
-    if (Braille_TransForward(text, code, 100) != 80) rc = 1;
-    else if (memcmp(code, "\xA4\x20\x26\x00", 4) != 0) rc = 2;
-    else if (Braille_TransBackward(code, back, 64) != 6) rc = 3;
-    else if (strcmp(back, "\xB0\xA1 and") != 0) rc = 4;
-    else if (BrailleTransForward(text, code, 10) != 10) rc = 5;
+    if (Braille_TransForward(text, code, 100) != 80)
+        rc = 1;
+    else if (memcmp(code, "\xA4\x20\x26\x00", 4) != 0)
+        rc = 2;
+    else if (Braille_TransBackward(code, back, 64) != 6)
+        rc = 3;
+    else if (strcmp(back, "\xB0\xA1 and") != 0)
+        rc = 4;
+    else if (BrailleTransForward(text, code, 10) != 10)
+        rc = 5;
     Braille_Close();
     return rc;
 }

@@ -14,22 +14,34 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
     void* lib = dlopen(BRAILLE_LIBRARY, RTLD_NOW);
     ASSERT_NE(lib, nullptr) << dlerror();
     std::vector<const char*> names = {
-        "Braille_Open",          "Braille_Close",        "Braille_SetGrade",
-        "Braille_SetCellCount",  "Braille_SetFormatter", "Braille_TransForward",
-        "Braille_TransBackward", "BrailleTransOpen",     "BrailleTransClose",
-        "BrailleSetGrade",       "BrailleSetCellCount",  "SetFormatter",
-        "BrailleTransForward",   "BrailleTransBackward", "encode_UTF8",
-        "decode_UTF8",           "is_UTF8",              "UTF8toKSC5601",
+        "Braille_Open",
+        "Braille_Close",
+        "Braille_SetGrade",
+        "Braille_SetCellCount",
+        "Braille_SetFormatter",
+        "Braille_TransForward",
+        "Braille_TransBackward",
+        "BrailleTransOpen",
+        "BrailleTransClose",
+        "BrailleSetGrade",
+        "BrailleSetCellCount",
+        "SetFormatter",
+        "BrailleTransForward",
+        "BrailleTransBackward",
+        "encode_UTF8",
+        "decode_UTF8",
+        "is_UTF8",
+        "UTF8toKSC5601",
     };
 #ifdef BRAILLE_HAVE_JNI
-    for (const char* jni : {"JNI_OnLoad", "Java_com_dovran_kivo_util_Braille_open",
-                            "Java_com_dovran_kivo_util_Braille_close",
-                            "Java_com_dovran_kivo_util_Braille_setGrade",
-                            "Java_com_dovran_kivo_util_Braille_setFormatter",
-                            "Java_com_dovran_kivo_util_Braille_setCellCount",
-                            "Java_com_dovran_kivo_util_Braille_getRevision",
-                            "Java_com_dovran_kivo_util_Braille_transForward",
-                            "Java_com_dovran_kivo_util_Braille_transBackward"}) {
+    for (const char* jni :
+         {"JNI_OnLoad", "Java_com_dovran_kivo_util_Braille_open",
+          "Java_com_dovran_kivo_util_Braille_close", "Java_com_dovran_kivo_util_Braille_setGrade",
+          "Java_com_dovran_kivo_util_Braille_setFormatter",
+          "Java_com_dovran_kivo_util_Braille_setCellCount",
+          "Java_com_dovran_kivo_util_Braille_getRevision",
+          "Java_com_dovran_kivo_util_Braille_transForward",
+          "Java_com_dovran_kivo_util_Braille_transBackward"}) {
         names.push_back(jni);
     }
 #endif
@@ -51,6 +63,8 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
     dlclose(lib);
 }
 
-TEST(Exports, CHeadersServeACaller) { EXPECT_EQ(CApiRoadOfOneCall(), 0); }
+TEST(Exports, CHeadersServeACaller) {
+    EXPECT_EQ(CApiRoadOfOneCall(), 0);
+}
 
 }  // namespace

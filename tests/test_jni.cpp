@@ -15,10 +15,10 @@
 
 namespace {
 
-using EnvTable = std::remove_const_t<
-    std::remove_pointer_t<decltype(std::declval<JNIEnv>().functions)>>;
-using VmTable = std::remove_const_t<
-    std::remove_pointer_t<decltype(std::declval<JavaVM>().functions)>>;
+using EnvTable =
+    std::remove_const_t<std::remove_pointer_t<decltype(std::declval<JNIEnv>().functions)>>;
+using VmTable =
+    std::remove_const_t<std::remove_pointer_t<decltype(std::declval<JavaVM>().functions)>>;
 
 struct FakeArray {
     std::vector<jbyte> bytes;
@@ -33,10 +33,16 @@ struct FakeString {
 int g_outstanding = 0;
 std::string g_lastUtf;
 
-FakeArray* A(jarray a) { return reinterpret_cast<FakeArray*>(a); }
-FakeString* S(jstring s) { return reinterpret_cast<FakeString*>(s); }
+FakeArray* A(jarray a) {
+    return reinterpret_cast<FakeArray*>(a);
+}
+FakeString* S(jstring s) {
+    return reinterpret_cast<FakeString*>(s);
+}
 
-jsize JNICALL GetArrayLength(JNIEnv*, jarray a) { return static_cast<jsize>(A(a)->bytes.size()); }
+jsize JNICALL GetArrayLength(JNIEnv*, jarray a) {
+    return static_cast<jsize>(A(a)->bytes.size());
+}
 
 // A copy of exactly the array's length, so that any access past it is caught.
 jbyte* JNICALL GetByteArrayElements(JNIEnv*, jbyteArray a, jboolean* isCopy) {
@@ -58,7 +64,9 @@ void JNICALL ReleaseByteArrayElements(JNIEnv*, jbyteArray a, jbyte* elems, jint 
     }
 }
 
-jsize JNICALL GetStringLength(JNIEnv*, jstring s) { return static_cast<jsize>(S(s)->chars.size()); }
+jsize JNICALL GetStringLength(JNIEnv*, jstring s) {
+    return static_cast<jsize>(S(s)->chars.size());
+}
 
 const jchar* JNICALL GetStringChars(JNIEnv*, jstring s, jboolean*) {
     if (S(s)->refuse) return nullptr;
@@ -101,8 +109,8 @@ protected:
     static jstring J(FakeString& s) { return reinterpret_cast<jstring>(&s); }
 
     jint Forward(FakeString* in, FakeArray* out, jint length) {
-        return Java_com_dovran_kivo_util_Braille_transForward(
-            &env_, nullptr, in ? J(*in) : nullptr, out ? J(*out) : nullptr, length);
+        return Java_com_dovran_kivo_util_Braille_transForward(&env_, nullptr, in ? J(*in) : nullptr,
+                                                              out ? J(*out) : nullptr, length);
     }
     jint Backward(FakeArray* in, FakeArray* out, jint length) {
         return Java_com_dovran_kivo_util_Braille_transBackward(
@@ -113,8 +121,12 @@ protected:
     JNIEnv env_{};
 };
 
-FakeArray Filled(size_t n) { return FakeArray{std::vector<jbyte>(n, 0x55)}; }
-FakeArray Bytes(const std::string& s) { return FakeArray{std::vector<jbyte>(s.begin(), s.end())}; }
+FakeArray Filled(size_t n) {
+    return FakeArray{std::vector<jbyte>(n, 0x55)};
+}
+FakeArray Bytes(const std::string& s) {
+    return FakeArray{std::vector<jbyte>(s.begin(), s.end())};
+}
 std::string Text(const FakeArray& a) {
     const auto* p = reinterpret_cast<const char*>(a.bytes.data());
     return std::string(p, strnlen(p, a.bytes.size()));

@@ -49,7 +49,9 @@ CBrailleTransMain::CBrailleTransMain()
       m_nCellCount(32),
       m_bOpen(false) {}
 
-CBrailleTransMain::~CBrailleTransMain() { FreeIndexes(); }
+CBrailleTransMain::~CBrailleTransMain() {
+    FreeIndexes();
+}
 
 void CBrailleTransMain::OpenTranslator() {
     m_bMath = false;
@@ -97,13 +99,21 @@ void CBrailleTransMain::FreeIndexes() {
     }
 }
 
-int** CBrailleTransMain::initeng() { return ::initeng(); }
+int** CBrailleTransMain::initeng() {
+    return ::initeng();
+}
 
-void* CBrailleTransMain::MakeEngIndex() { return ::MakeEngIndex(); }
+void* CBrailleTransMain::MakeEngIndex() {
+    return ::MakeEngIndex();
+}
 
-void* CBrailleTransMain::MakePunIndex() { return ::MakePunIndex(); }
+void* CBrailleTransMain::MakePunIndex() {
+    return ::MakePunIndex();
+}
 
-int CBrailleTransMain::getindex(char c) { return EngCharRow(c); }
+int CBrailleTransMain::getindex(char c) {
+    return EngCharRow(c);
+}
 
 void CBrailleTransMain::SetDisplayGradeofBrl(UINT nDisplayGradeofBrl) {
     m_nDisplayGradeofBrl = nDisplayGradeofBrl;
@@ -113,9 +123,28 @@ void CBrailleTransMain::SetDisplayGradeofBrl(UINT nDisplayGradeofBrl) {
     m_cTransBuho.SetDisplayGradeofBrl(nDisplayGradeofBrl);
 }
 
-void CBrailleTransMain::SetFormatter(BOOL bMode) { m_cTranslate.SetFormatter(bMode ? 1 : 0); }
+void CBrailleTransMain::SetFormatter(BOOL bMode) {
+    m_cTranslate.SetFormatter(bMode ? 1 : 0);
+}
 
 int CBrailleTransMain::TransForward(std::wstring sInput, BYTE* szOutput, int nOutputSize) {
+    // Out of memory anywhere on the way gives 0: no exception leaves the library.
+    try {
+        return Forward(sInput, szOutput, nOutputSize);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CBrailleTransMain::TransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
+    try {
+        return Backward(szInput, szOutput, nOutputSize);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CBrailleTransMain::Forward(const std::wstring& sInput, BYTE* szOutput, int nOutputSize) {
     const size_t n = sInput.size();
     if (nOutputSize <= 0 || szOutput == nullptr || n == 0 || !m_bOpen) return 0;
     // Every buffer size must fit in an int for the code-set conversion.
@@ -140,7 +169,7 @@ int CBrailleTransMain::TransForward(std::wstring sInput, BYTE* szOutput, int nOu
     return static_cast<int>(count);
 }
 
-int CBrailleTransMain::TransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
+int CBrailleTransMain::Backward(BYTE* szInput, char* szOutput, int nOutputSize) {
     if (szInput == nullptr || szOutput == nullptr || nOutputSize <= 0 || !m_bOpen) return 0;
     const size_t ilen = std::strlen(reinterpret_cast<const char*>(szInput));
     if (ilen == 0 || ilen > SIZE_MAX / kBackwardFactor) return 0;

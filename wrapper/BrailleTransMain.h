@@ -56,11 +56,11 @@ public:
     // forward English index.
     int getindex(char c);
 
-    CPoint m_ptNull;            // no position
-    int** g_EngIdxPt;           // forward English index, owned while open
-    void* g_RevEngIdxPt;        // backward English first-cell index, owned while open
-    void* g_RevPunIdxPt;        // punctuation first-cell index, owned while open
-    int** m_EngIdxPt;           // copies taken at open; own nothing
+    CPoint m_ptNull;      // no position
+    int** g_EngIdxPt;     // forward English index, owned while open
+    void* g_RevEngIdxPt;  // backward English first-cell index, owned while open
+    void* g_RevPunIdxPt;  // punctuation first-cell index, owned while open
+    int** m_EngIdxPt;     // copies taken at open; own nothing
     void* m_RevEngIdxPt;
     void* m_RevPunIdxPt;
     CTranslate m_cTranslate;
@@ -77,6 +77,8 @@ public:
     UINT m_nCellCount;          // cells on the braille display
 
 private:
+    int Forward(const std::wstring& sInput, BYTE* szOutput, int nOutputSize);
+    int Backward(BYTE* szInput, char* szOutput, int nOutputSize);
     void FreeIndexes();
 
     bool m_bOpen;
