@@ -128,6 +128,16 @@ jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint output
     return result;
 }
 
+// Runs f; out of memory gives 0, for no exception may leave the library.
+template <typename F>
+jint ZeroOnOutOfMemory(F f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -172,22 +182,14 @@ JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* en
                                                                       jstring input,
                                                                       jbyteArray output,
                                                                       jint outputLength) {
-    try {
-        return TransForward(env, input, output, outputLength);
-    } catch (const std::bad_alloc&) {
-        return 0;  // no exception leaves the library
-    }
+    return ZeroOnOutOfMemory([&] { return TransForward(env, input, output, outputLength); });
 }
 
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* env, jclass,
                                                                        jbyteArray input,
                                                                        jbyteArray output,
                                                                        jint outputLength) {
-    try {
-        return TransBackward(env, input, output, outputLength);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    return ZeroOnOutOfMemory([&] { return TransBackward(env, input, output, outputLength); });
 }
 
 }  // extern "C"
