@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -128,12 +128,13 @@ jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint output
     return result;
 }
 
-// Runs f; out of memory gives 0, for no exception may leave the library.
+// Runs f; out of memory or a size beyond the heap gives 0, for no exception may leave the
+// library.
 template <typename F>
 jint ZeroOnOutOfMemory(F f) {
     try {
         return f();
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return 0;
     }
 }

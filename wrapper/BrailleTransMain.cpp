@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
+#include <exception>
+#include <vector>
 
 #include "EngTable.h"
 #include "PunList.h"
@@ -20,13 +20,6 @@ constexpr size_t kForwardFactor = 16;
 constexpr size_t kBackwardFactor = 10;
 // Bytes of UTF-8 (and so of KS C 5601) per wide character.
 constexpr size_t kUtf8Factor = 4;
-
-// Zeroed buffer, or null when out of memory.
-std::unique_ptr<BYTE[]> ZeroedBuffer(size_t n) {
-    std::unique_ptr<BYTE[]> buf(new (std::nothrow) BYTE[n]);
-    if (buf) std::memset(buf.get(), 0, n);
-    return buf;
-}
 
 }  // namespace
 
@@ -128,10 +121,11 @@ void CBrailleTransMain::SetFormatter(BOOL bMode) {
 }
 
 int CBrailleTransMain::TransForward(std::wstring sInput, BYTE* szOutput, int nOutputSize) {
-    // Out of memory anywhere on the way gives 0: no exception leaves the library.
+    // Out of memory (or a size beyond what the heap can give) gives 0: no exception leaves the
+    // library.
     try {
         return Forward(sInput, szOutput, nOutputSize);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return 0;
     }
 }
@@ -139,7 +133,7 @@ int CBrailleTransMain::TransForward(std::wstring sInput, BYTE* szOutput, int nOu
 int CBrailleTransMain::TransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
     try {
         return Backward(szInput, szOutput, nOutputSize);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return 0;
     }
 }
@@ -151,21 +145,17 @@ int CBrailleTransMain::Forward(const std::wstring& sInput, BYTE* szOutput, int n
     if (n > (static_cast<size_t>(INT_MAX) - 1) / kForwardFactor) return 0;
 
     const std::string utf8 = WideToUtf8(sInput);  // at most 4n bytes
-    const size_t kscSize = kUtf8Factor * n + 1;
-    std::unique_ptr<BYTE[]> ksc = ZeroedBuffer(kscSize);
-    if (!ksc) return 0;
     // A character becomes at most as many KS C 5601 bytes as it has UTF-8 bytes, so the text
     // and its terminator fit.
+    std::vector<char> ksc(kUtf8Factor * n + 1, 0);
     decode_UTF8(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()),
-                reinterpret_cast<char*>(ksc.get()), static_cast<int>(kscSize));
+                ksc.data(), static_cast<int>(ksc.size()));
 
-    const size_t brailleSize = kForwardFactor * n;
-    std::unique_ptr<BYTE[]> braille = ZeroedBuffer(brailleSize);
-    if (!braille) return 0;
-    m_cTranslate.Translate(reinterpret_cast<const char*>(ksc.get()), braille.get(), brailleSize);
+    std::vector<BYTE> braille(kForwardFactor * n, 0);
+    m_cTranslate.Translate(ksc.data(), braille.data(), braille.size());
 
-    const size_t count = std::min(brailleSize, static_cast<size_t>(nOutputSize));
-    std::memcpy(szOutput, braille.get(), count);
+    const size_t count = std::min(braille.size(), static_cast<size_t>(nOutputSize));
+    std::memcpy(szOutput, braille.data(), count);
     return static_cast<int>(count);
 }
 
@@ -174,13 +164,11 @@ int CBrailleTransMain::Backward(BYTE* szInput, char* szOutput, int nOutputSize) 
     const size_t ilen = std::strlen(reinterpret_cast<const char*>(szInput));
     if (ilen == 0 || ilen > SIZE_MAX / kBackwardFactor) return 0;
 
-    const size_t textSize = kBackwardFactor * ilen;
-    std::unique_ptr<BYTE[]> text = ZeroedBuffer(textSize);
-    if (!text) return 0;
-    m_cRevTrans.RevTrans(szInput, ilen, reinterpret_cast<char*>(text.get()), textSize);
+    std::vector<char> text(kBackwardFactor * ilen, 0);
+    m_cRevTrans.RevTrans(szInput, ilen, text.data(), text.size());
 
-    const size_t len = strnlen(reinterpret_cast<const char*>(text.get()), textSize);
+    const size_t len = strnlen(text.data(), text.size());
     const size_t count = std::min(len, static_cast<size_t>(nOutputSize));
-    std::memcpy(szOutput, text.get(), count);
+    std::memcpy(szOutput, text.data(), count);
     return static_cast<int>(count);
 }
