@@ -15,6 +15,7 @@ have /usr/bin/python3 || missing+=(python3)
 { have "/usr/lib/jvm/*/include/jni.h" && command -v javac >/dev/null; } || missing+=(default-jdk-headless)
 have /usr/share/dict/american-english || missing+=(wamerican)
 have /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz || missing+=(debian-faq-ko)
+have /usr/share/unicode/Unihan_Readings.txt.bz2 || missing+=(unicode-data)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
