@@ -1,5 +1,109 @@
 #include "BrailleTransBuho.h"
 
+#include <cstring>
+
+namespace {
+
+// Punctuation codes with rules of their own.
+const BYTE kDoubleQuot = 0x81;
+const BYTE kSingleQuot = 0x86;
+const BYTE kLeftParen = 0x87;
+const BYTE kRightParen = 0x88;
+const BYTE kAsterisk = 0x89;
+const BYTE kHyphen = 0x8C;
+const BYTE kFullStop = 0x8D;
+const BYTE kSlash = 0x8E;
+const BYTE kColon = 0x8F;
+const BYTE kLess = 0x91;
+const BYTE kGreater = 0x93;
+const BYTE kAtSign = 0x95;
+const BYTE kLeftSquare = 0x96;
+const BYTE kRightSquare = 0x98;
+const BYTE kLeftBrace = 0x9C;
+const BYTE kRightBrace = 0x9E;
+const BYTE kTilde = 0x9F;
+const BYTE kBlank = 0x20;
+const BYTE kSeparator = 0x7F;
+
+const UINT kAll = static_cast<UINT>(-1);  // no letter cell found
+
+bool IsEnglishCell(BYTE c) {
+    return c >= 0x21 && c <= 0x7E;
+}
+bool IsHangulCell(BYTE c) {
+    return (c >= 0xA1 && c <= 0xBF) || (c >= 0xCA && c <= 0xD2) || (c >= 0xDC && c <= 0xFB) ||
+           c == 0xFD || c == 0xFE;
+}
+bool IsDigitCode(BYTE c) {
+    return c >= 0xC0 && c <= 0xC9;
+}
+bool IsPunctuationCode(BYTE c) {
+    return c >= 0x80 && c <= 0x9F;
+}
+bool IsDash(BYTE c) {
+    return c == kHyphen || c == kTilde;
+}
+bool IsAsciiLetter(BYTE c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+CByteReader Line(const BYTE* s) {
+    return CByteReader::FromCString(reinterpret_cast<const char*>(s));
+}
+// True when p is a position of the line.
+bool Inside(const CByteReader& line, int p) {
+    return p >= 0 && static_cast<size_t>(p) < line.size();
+}
+int Length(const CByteReader& line) {
+    return static_cast<int>(line.size());
+}
+
+// A table string as wide characters, one per byte, up to its terminator.
+std::wstring Widen(const char (&s)[7]) {
+    std::wstring w;
+    for (size_t i = 0; i < sizeof s && s[i] != 0; ++i) {
+        w.push_back(static_cast<wchar_t>(static_cast<unsigned char>(s[i])));
+    }
+    return w;
+}
+// One character of a table string; a terminator gives the empty string.
+std::wstring WidenChar(char c) {
+    return c ? std::wstring(1, static_cast<wchar_t>(static_cast<unsigned char>(c)))
+             : std::wstring();
+}
+
+}  // namespace
+
+const CBrailleTransBuho::PunTable CBrailleTransBuho::m_sPunTable[kPunTableRows] = {
+    {0x80, '6', "6", "6", "6", "6", '!'},       {0x81, '7', "8", "8", "8", "8", '"'},
+    {0x82, '#', "_#", "#", "@#", "@#", '#'},    {0x83, 'd', "@d", "@d", "@4", "@4", '$'},
+    {0x84, '%', "0p", "0p", "@3p", "@3p", '%'}, {0x85, '&', "_&", "_&", "@&", "@&", '&'},
+    {0x86, '\'', "'", "'", "'", "'", '\''},     {0x87, '(', "-", "-", "7", "7", '('},
+    {0x88, ')', "-", "-", "7", "7", ')'},       {0x89, '*', "99", "*", "99", "*", '*'},
+    {0x8A, '5', "5", "5", ";6", "5", '+'},      {0x8B, '1', "\"", "1", "1", "1", ','},
+    {0x8C, '-', "-", "-", "-", "-", '-'},       {0x8D, '4', "4", "'", "4", ".", '.'},
+    {0x8E, '/', "_/", "_/", "@/", "_/", '/'},   {0x8F, '3', "\"1", "\"1", "3", "3", ':'},
+    {0x90, '2', ";2", ";2", "2", "2", ';'},     {0x91, 'l', "_<", "99", "@<", "99", '<'},
+    {0x92, '=', "33", "33", ";7", "33", '='},   {0x93, 'g', "_>", "55", "@>", "55", '>'},
+    {0x94, '8', "8", "8", "8", "8", '?'},       {0x95, '`', "_@", "_@", "@", "@", '@'},
+    {0x96, 'v', "8'", "8'", ",7", ",7", '['},   {0x97, '\\', "_\\", "_\\", "@\\", "@\\", '\\'},
+    {0x98, '?', ",0", ",0", "7'", "7'", ']'},   {0x99, '^', "_^", "_^", "@^", "@^", '^'},
+    {0x9A, 'u', "__", "__", "@_", ".", '_'},    {0x9B, 'a', "_`", "_`", "@`", "@`", '`'},
+    {0x9C, '[', "82", "82", "@{", "@{", '{'},   {0x9D, 'b', "_|", "_|", "@|", "@|", '|'},
+    {0x9E, ']', ";0", ";0", "@}", "@}", '}'},   {0x9F, 't', "--", "--", "--", "--", '~'},
+    {0x81, '7', "8", "8", "8", "8", '"'},       {0x81, '7', "0", "0", "0", "0", '"'},
+    {0x86, '\'', ",8", ",8", ",8", ",8", '\''}, {0x86, '\'', "0'", "0'", "0'", "0'", '\''},
+};
+
+// Rows of the second forms of the quotation marks.
+namespace {
+const UINT kRowDoubleOpen = 32;
+const UINT kRowDoubleClose = 33;
+const UINT kRowSingleOpen = 34;
+const UINT kRowSingleClose = 35;
+const UINT kRowDollar = 3;
+}  // namespace
+
 CBrailleTransBuho::CBrailleTransBuho()
     : m_nIdx(0),
       m_nDataType(BRLTYPE),
@@ -9,3 +113,676 @@ CBrailleTransBuho::CBrailleTransBuho()
       m_bLinkDisplay(false) {}
 
 CBrailleTransBuho::~CBrailleTransBuho() = default;
+
+const CBrailleTransBuho::PunTable* CBrailleTransBuho::Row(UINT nRow) {
+    static_assert(sizeof(PunTable) == 31, "31-byte rows");
+    return nRow < static_cast<UINT>(kPunTableRows) ? &m_sPunTable[nRow] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Byte classes and context
+
+BOOL CBrailleTransBuho::IsSpecialChar(int nStartPos, BYTE* pszChars) {
+    return IsSpecialChar(nStartPos, static_cast<const BYTE*>(pszChars));
+}
+
+BOOL CBrailleTransBuho::IsSpecialChar(int nStartPos, const BYTE* pszChars) {
+    return SpecialAt(Line(pszChars), nStartPos);
+}
+
+BOOL CBrailleTransBuho::SpecialAt(const CByteReader& line, int p) {
+    if (!Inside(line, p)) return false;
+    const BYTE c = line[p];
+    const BYTE prev = line[p - 1];  // 0 at position 0
+    if (c == 0xD5) return p >= 1 && line[p + 1] == 0x80;
+    if (c == 0x80 || c == 0x81) return prev == 0xD5;
+    if (c == 0xD6 || c == 0xD7 || c == 0xD8) return true;
+    if (c == 0x82 || c == 0x83) return true;
+    if (c == 0x84 || c == 0x85) return prev == 0xD8;
+    return false;
+}
+
+UINT CBrailleTransBuho::IsPrevEng(int nStartPos, BYTE* pszChars) {
+    return PrevEng(Line(pszChars), nStartPos);
+}
+
+UINT CBrailleTransBuho::PrevEng(const CByteReader& line, int p) const {
+    if (!Inside(line, p)) return 0;
+    int q = p - 1;
+    while (q >= 0) {
+        const BYTE c = line[q];
+        if (IsEnglishCell(c)) return 1;
+        if (q >= 1) {
+            if (c == 0x85 && line[q - 1] == 0xD8) {
+                q -= 5;  // a one-cell undefined block D8 84 x D8 85
+                continue;
+            }
+            if (SpecialAt(line, q - 1) || (q >= 2 && SpecialAt(line, q - 2))) {
+                --q;
+                continue;
+            }
+        }
+        if (IsHangulCell(c)) return 0;
+        --q;
+    }
+    return kAll;
+}
+
+UINT CBrailleTransBuho::IsNextEng(int nStartPos, BYTE* pszChars) {
+    if (!pszChars || nStartPos < 0) return 0;
+    return NextEng(Line(pszChars), nStartPos);
+}
+
+UINT CBrailleTransBuho::NextEng(const CByteReader& line, int p) const {
+    if (p < 0) return 0;
+    const int len = Length(line);
+    for (int q = p + 1; q < len;) {
+        const BYTE c = line[q];
+        if (IsEnglishCell(c)) return 1;
+        if (c == 0xD8 && q + 1 < len && line[q + 1] == 0x84) {
+            q += 5;
+            continue;
+        }
+        if (SpecialAt(line, q)) {
+            ++q;
+            continue;
+        }
+        if (IsHangulCell(c)) {
+            if (SpecialAt(line, q - 1) || (q >= 2 && SpecialAt(line, q - 2))) {
+                ++q;
+                continue;
+            }
+            return 0;
+        }
+        ++q;
+    }
+    return kAll;
+}
+
+int CBrailleTransBuho::GetLeng(int nStartPos, BYTE* sLine) {
+    return Leng(Line(sLine), nStartPos);
+}
+
+int CBrailleTransBuho::Leng(const CByteReader& line, int p) const {
+    if (!Inside(line, p)) return 0;
+    if (line[p] == kFullStop) {
+        bool letter = false;
+        for (size_t q = 0; q < line.size(); ++q) {
+            const BYTE c = line[static_cast<ptrdiff_t>(q)];
+            if (IsHangulCell(c)) return 0;
+            if (IsAsciiLetter(c)) letter = true;
+        }
+        return letter ? 1 : 0;
+    }
+    const UINT prev = PrevEng(line, p);
+    const UINT next = NextEng(line, p);
+    if (prev == 0 || next == 0) return 0;
+    if (next == 1) return 1;
+    return prev == 1 ? 1 : 0;
+}
+
+int CBrailleTransBuho::IsNumeral(BYTE* sChars, int nStartPos) {
+    return Numeral(Line(sChars), nStartPos);
+}
+
+int CBrailleTransBuho::Numeral(const CByteReader& line, int p) const {
+    if (!Inside(line, p)) return 0;
+    const int len = Length(line);
+    auto breaksNumber = [](BYTE c) {
+        return IsHangulCell(c) || IsEnglishCell(c) || c == kBlank || c == kAtSign;
+    };
+    bool digitBefore = false;
+    for (int q = p - 1; q >= 0; --q) {
+        const BYTE c = line[q];
+        if (breaksNumber(c)) return 0;
+        if (IsDigitCode(c)) {
+            digitBefore = true;
+            break;
+        }
+    }
+    bool digitAfter = false;
+    for (int q = p + 1; q < len; ++q) {
+        const BYTE c = line[q];
+        if (breaksNumber(c)) return 0;
+        if (IsDigitCode(c)) {
+            digitAfter = true;
+            break;
+        }
+    }
+    if (p == 0 && p == len - 1) return 0;
+    if (line[p] != kAsterisk) return 1;
+    // The asterisk counts as a sign of multiplication only with a digit somewhere.
+    if (digitBefore || digitAfter) return 1;
+    for (int q = 0; q < len; ++q) {
+        if (q != p && IsDigitCode(line[q])) return 1;
+    }
+    return 0;
+}
+
+BOOL CBrailleTransBuho::IncludeKorea(int nStartPos, BYTE* sLine) {
+    if (!sLine) return false;
+    return KoreanAhead(Line(sLine), nStartPos);
+}
+
+BOOL CBrailleTransBuho::KoreanAhead(const CByteReader& line, int p) const {
+    if (p < 0) return false;
+    const int len = Length(line);
+    for (int q = p + 1; q < len;) {
+        const BYTE c = line[q];
+        if (c == 0xD8 && q + 1 < len && line[q + 1] == 0x84) {
+            q += 5;
+            continue;
+        }
+        if (IsHangulCell(c) && !SpecialAt(line, q) &&
+            !(SpecialAt(line, q - 1) || (q >= 2 && SpecialAt(line, q - 2)))) {
+            return true;
+        }
+        ++q;
+    }
+    return false;
+}
+
+int CBrailleTransBuho::FindLeftParenthesis(int nStartPos, BYTE* sLine) {
+    return LeftParenthesis(Line(sLine), nStartPos);
+}
+
+int CBrailleTransBuho::LeftParenthesis(const CByteReader& line, int p) const {
+    int count = 0;
+    const int from = p - 1 < Length(line) - 1 ? p - 1 : Length(line) - 1;
+    for (int q = from; q >= 0; --q) {
+        const BYTE c = line[q];
+        if (c == kRightParen) {
+            ++count;
+        } else if (c == kLeftParen) {
+            if (count == 0) return q;
+            count = 0;  // one level is skipped, not counted down
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Conversion
+
+std::wstring CBrailleTransBuho::ConvBuho(int nStartPos, BYTE* sLine) {
+    const CByteReader line = Line(sLine);
+    const int p = nStartPos;
+    if (!Inside(line, p)) return std::wstring();
+    const int len = Length(line);
+    const BYTE c = line[p];
+    if (!IsPunctuationCode(c)) return std::wstring();
+
+    if (c == kFullStop) {
+        int before = 0;
+        while (line[p - 1 - before] == kFullStop) ++before;
+        const bool run = (before >= 1 && before < 3) || (p + 1 < len && line[p + 1] == kFullStop);
+        if (run) return Leng(line, p) == 1 ? L"'" : L",";
+    }
+
+    if (c == kSlash) {
+        int first = p;
+        while (line[first - 1] == kSlash) --first;
+        int last = p;
+        while (line[last + 1] == kSlash) ++last;
+        const BYTE prev = line[first - 1];  // 0 when the run starts the line
+        const BYTE next = line[last + 1];   // 0 when the run ends the line
+        if (prev == kColon || (IsDigitCode(prev) && (next == 0 || IsEnglishCell(next))) ||
+            (IsEnglishCell(prev) && (next == 0 || IsDigitCode(next)))) {
+            return L"/";
+        }
+    }
+
+    for (int i = 0; i < kPunTableRows; ++i) {
+        if (m_sPunTable[i].m_cExtCode == c) {
+            m_nIdx = static_cast<UINT>(i);
+            return Symbol(i, line, p);
+        }
+    }
+    return std::wstring();
+}
+
+std::wstring CBrailleTransBuho::ExtensionSymbol(int i, int nStartPos, BYTE* sLine) {
+    if (!sLine) return std::wstring();
+    return Symbol(i, Line(sLine), nStartPos);
+}
+
+std::wstring CBrailleTransBuho::Symbol(int i, const CByteReader& line, int p) {
+    if (i < 0 || i >= kPunTableRows || !Inside(line, p)) return std::wstring();
+    m_nIdx = static_cast<UINT>(i);
+
+    int lang = Leng(line, p);
+    // A symbol after a Greek letter (extension code D6 A5 C1..F8) stands in English context.
+    if (p >= 3 && line[p - 3] == 0xD6 && line[p - 2] == 0xA5 && line[p - 1] >= 0xC1 &&
+        line[p - 1] <= 0xF8) {
+        lang = 1;
+    }
+    const BOOL math = Numeral(line, p) != 0;
+    const bool digitBefore = IsDigitCode(line[p - 1]);
+    const bool digitAfter = IsDigitCode(line[p + 1]);
+
+    switch (m_sPunTable[i].m_tcSymbol) {
+        case '%':
+        case '=':
+            if (digitBefore || digitAfter) return ExtensionSymbol_Defualt(lang, true, digitAfter);
+            return ExtensionSymbol_Defualt(lang, math, false);
+        case '!':
+        case '#':
+        case '&':
+        case '*':
+        case '+':
+        case '-':
+        case '/':
+        case ':':
+        case ';':
+        case '?':
+        case '@':
+        case '\\':
+        case '^':
+        case '_':
+        case '`':
+        case '|':
+        case '~':
+            return ExtensionSymbol_Defualt(lang, math, false);
+        case ',':
+        case '.':
+            if (p == Length(line) - 1) return ExtensionSymbol_Defualt(lang, false, false);
+            return ExtensionSymbol_Defualt(lang, math, false);
+        case '$':
+            return Dollar(lang, line, p, math, digitAfter);
+        case '"':
+            return DoubleQuotation(line, p);
+        case '\'':
+            return SingleQuotation(line, p);
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+            return Parenthesis(lang, line, p);
+        case '<':
+        case '>':
+            return Than(lang, line, p, math, false);
+        default:
+            return std::wstring();
+    }
+}
+
+std::wstring CBrailleTransBuho::ExtensionSymbol_Defualt(int iLengu, BOOL bMath, BOOL iNextNumber) {
+    const PunTable* row = Row(m_nIdx);
+    if (!row) return std::wstring();
+    if (iLengu != 1) {
+        if (!bMath) return Widen(row->m_tcHanCom);
+        if (m_nIdx == kRowDollar && iNextNumber) return L"d";
+        return Widen(row->m_tcHanMath);
+    }
+    if (!bMath) return Widen(row->m_tcEngCom);
+    if (m_nIdx == kRowDollar && iNextNumber) return L"4";
+    if (m_nDisplayGradeofBrl != 0) return Widen(row->m_tcEngMath);
+    switch (m_nIdx) {
+        case 2:
+        case 5:
+        case 17:
+        case 19:
+        case 23:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+            return WidenChar(row->m_tcEngMath[1]);  // without the leading sign
+        default:
+            return Widen(row->m_tcEngMath);
+    }
+}
+
+std::wstring CBrailleTransBuho::ExtensionSymbol_Dollor(int iLengu, int iPos, BYTE* pszChars,
+                                                       BOOL bMath, BOOL iNextNumber) {
+    return Dollar(iLengu, Line(pszChars), iPos, bMath, iNextNumber);
+}
+
+std::wstring CBrailleTransBuho::Dollar(int iLengu, const CByteReader& line, int p, BOOL bMath,
+                                       BOOL iNextNumber) const {
+    const PunTable* row = Row(m_nIdx);
+    if (!row || !Inside(line, p)) return std::wstring();
+    if (iLengu == 1) {
+        if (bMath) return iNextNumber ? L"4" : Widen(row->m_tcEngMath);
+        return Widen(row->m_tcEngCom);
+    }
+    std::wstring prefix, suffix;
+    if (IsHangulCell(line[p + 1])) {
+        prefix = L"0";
+        suffix = L" ";
+    }
+    if (IsDigitCode(line[p - 1])) prefix = L"0";
+    if (bMath) return iNextNumber ? L"d" : prefix + Widen(row->m_tcHanMath);
+    return prefix + Widen(row->m_tcHanCom) + suffix;
+}
+
+std::wstring CBrailleTransBuho::ExtensionSymbol_DoubleQuotation(int /*iLangu*/, int nStartPos,
+                                                                BYTE* sLine) {
+    return DoubleQuotation(Line(sLine), nStartPos);
+}
+
+std::wstring CBrailleTransBuho::DoubleQuotation(const CByteReader& line, int p) {
+    if (!Inside(line, p)) return std::wstring();
+    bool open;
+    if (p == 0 || line[p - 1] == kBlank) {
+        open = true;
+    } else if (line[p + 2] == kBlank) {
+        open = false;
+    } else {
+        int count = 0;
+        for (int q = 0; q < p; ++q) count += line[q] == kDoubleQuot;
+        open = count % 2 == 0;
+    }
+    m_bDoubleQuot = open;
+    return Widen(m_sPunTable[open ? kRowDoubleOpen : kRowDoubleClose].m_tcHanCom);
+}
+
+std::wstring CBrailleTransBuho::ExtensionSymbol_SingleQuotation(int /*iLangu*/, int nStartPos,
+                                                                BYTE* sLine) {
+    return SingleQuotation(Line(sLine), nStartPos);
+}
+
+std::wstring CBrailleTransBuho::SingleQuotation(const CByteReader& line, int p) {
+    if (!Inside(line, p)) return std::wstring();
+    const BYTE prev = line[p - 1];
+    if ((prev == 's' || prev == 'S') && line[p + 1] == kBlank) return L"'";
+    bool open;
+    if (p == 0 || prev == kBlank) {
+        open = true;
+    } else if (line[p + 2] == kBlank) {
+        open = false;
+    } else if (Leng(line, p) == 1) {
+        open = false;
+    } else {
+        int count = 0;
+        for (int q = 0; q < p; ++q) count += line[q] == kSingleQuot;
+        open = count % 2 == 0;
+    }
+    m_bSingleQuot = open;
+    return Widen(m_sPunTable[open ? kRowSingleOpen : kRowSingleClose].m_tcHanCom);
+}
+
+// ---------------------------------------------------------------------------------------
+// Comparison signs
+
+std::wstring CBrailleTransBuho::ExtensionSymbol_thanbuho(int iLengu, int iPos, BYTE* pszChars,
+                                                         BOOL bMath, BOOL iNextNumber) {
+    return Than(iLengu, Line(pszChars), iPos, bMath, iNextNumber);
+}
+
+// The partner of a > is always a <, and a < never looks for a partner, so the recursion
+// below is one level deep.
+std::wstring CBrailleTransBuho::Than(int iLengu, const CByteReader& line, int p, BOOL bMath,
+                                     BOOL iNextNumber) const {
+    if (!Inside(line, p)) return std::wstring();
+    const BYTE sign = line[p];
+    if (sign != kLess && sign != kGreater) return std::wstring();
+    const bool less = sign == kLess;
+    const PunTable& row = m_sPunTable[sign - 0x80];
+    const wchar_t* bracket = less ? (m_bLinkDisplay ? L",-" : L",8")  //
+                                  : (m_bLinkDisplay ? L"-'" : L"0'");
+    const int len = Length(line);
+
+    // A Korean word around the sign: angle brackets.
+    for (int q = p + 1; q < len && line[q] != kBlank; ++q) {
+        if (IsHangulCell(line[q])) return bracket;
+    }
+    for (int q = p - 1; q >= 1 && line[q] != kBlank; --q) {
+        if (IsHangulCell(line[q])) return bracket;
+    }
+    // Standing alone between blanks.
+    if ((p == 0 || line[p - 1] == kBlank) && (p == len - 1 || line[p + 1] == kBlank)) {
+        return bracket;
+    }
+
+    if (iLengu == 1) {
+        if (m_nDisplayGradeofBrl == 0) {
+            return WidenChar(bMath ? row.m_tcEngMath[1] : row.m_tcEngCom[1]);
+        }
+        if (bMath) return less ? L"99" : L"55";
+        return bracket;
+    }
+
+    if (less) {
+        // < digits > : the number in angle brackets.
+        bool digit = false;
+        int closing = -1;
+        for (int q = p + 1; q < len; ++q) {
+            const BYTE c = line[q];
+            if (c == kGreater) {
+                closing = q;
+                break;
+            }
+            if (IsDigitCode(c)) {
+                digit = true;
+            } else if (IsHangulCell(c)) {
+                digit = false;
+            } else if (c != kSeparator) {
+                break;
+            }
+        }
+        if (closing >= 0 && digit && !IsDigitCode(line[p - 1]) && !IsDigitCode(line[closing + 1])) {
+            return L"7";
+        }
+        return Widen(row.m_tcHanMath);
+    }
+
+    bool digit = false;
+    bool foundLess = false;
+    for (int q = p - 1; q >= 0; --q) {
+        const BYTE c = line[q];
+        if (c == kLess) {
+            foundLess = true;
+            break;
+        }
+        if (IsDigitCode(c)) {
+            digit = true;
+        } else if (IsHangulCell(c)) {
+            digit = false;
+        } else if (c == kBlank) {
+            break;
+        } else if (c != kGreater && c != kSeparator) {
+            digit = false;
+            break;
+        }
+    }
+    int partner = -1;
+    for (int q = p - 1, depth = 1; q >= 0; --q) {
+        if (line[q] == kLess) {
+            if (--depth == 0) {
+                partner = q;
+                break;
+            }
+        } else if (line[q] == kGreater) {
+            ++depth;
+        }
+    }
+    if (partner >= 0) {
+        const std::wstring left = Than(0, line, partner, bMath, iNextNumber);
+        if (m_bLinkDisplay && left == L",-") return L"-'";
+        if (left == L",8") return L"0'";
+    }
+    if (foundLess && digit && !(partner >= 1 && IsDigitCode(line[partner - 1])) &&
+        !IsDigitCode(line[p + 1])) {
+        return L"7";
+    }
+    return Widen(row.m_tcHanMath);
+}
+
+// ---------------------------------------------------------------------------------------
+// Brackets
+
+std::wstring CBrailleTransBuho::ExtensionSymbol_Parenthesis(int iLangu, int nStartPos,
+                                                            BYTE* sLine) {
+    return Parenthesis(iLangu, Line(sLine), nStartPos);
+}
+
+// A closing bracket looks at its opening partner, which never looks further, so the
+// recursion below is one level deep.
+std::wstring CBrailleTransBuho::Parenthesis(int iLangu, const CByteReader& line, int p) const {
+    if (!Inside(line, p)) return std::wstring();
+    const BYTE c = line[p];
+    BYTE open = 0, close = 0;
+    switch (c) {
+        case kLeftParen:
+        case kRightParen:
+            open = kLeftParen;
+            close = kRightParen;
+            break;
+        case kLeftSquare:
+        case kRightSquare:
+            open = kLeftSquare;
+            close = kRightSquare;
+            break;
+        case kLeftBrace:
+        case kRightBrace:
+            open = kLeftBrace;
+            close = kRightBrace;
+            break;
+        default:
+            return std::wstring();
+    }
+    const PunTable& row = m_sPunTable[c - 0x80];
+    const int len = Length(line);
+
+    if (iLangu == 1 && m_nDisplayGradeofBrl == 2 && m_nDataType == TXTTYPE) {
+        return WidenChar(row.m_tcSymbol);
+    }
+
+    int start = p, end = p;
+    if (c == close) {
+        for (int q = p - 1; q >= 0; --q) {
+            if (line[q] == open) {
+                start = q;
+                break;
+            }
+        }
+    } else {
+        for (int q = p + 1; q < len; ++q) {
+            if (line[q] == close) {
+                end = q;
+                break;
+            }
+        }
+    }
+    const UINT ps = PrevEng(line, start), ns = NextEng(line, start);
+    const UINT pe = PrevEng(line, end);
+    UINT ne = NextEng(line, end);
+    if (pe != 0 && ne == 0) {
+        ne = 0;
+        for (int q = start; q < end; ++q) {
+            if (line[q] == kBlank) {
+                ne = 1;
+                break;
+            }
+        }
+    }
+
+    bool english;
+    if (ps == 0 || ns == 0) {
+        english = false;
+    } else if (ps == kAll && ns == kAll && pe == kAll && ne == kAll) {
+        english = iLangu == 1;
+    } else if (pe == 0 || ne == 0) {
+        english = ps == 1 && ns == 1 && pe == 1 && ne == 0;
+    } else {
+        english = !(ns == 1 && ne == 1 && ps == kAll && pe == kAll && c == kRightParen &&
+                    KoreanAhead(line, end));
+    }
+
+    if (english) {
+        if (m_nDisplayGradeofBrl == 0 && (c == kLeftBrace || c == kRightBrace)) {
+            return WidenChar(row.m_tcEngCom[1]);
+        }
+        return Widen(row.m_tcEngCom);
+    }
+    if (c == kLeftParen) return ParenthesisKoreanOpen(line, p);
+    if (c == kRightParen) return ParenthesisKoreanClose(iLangu, line, p);
+    return Widen(row.m_tcHanCom);
+}
+
+// Korean (: "82" when the pair takes part in a range written with a dash, else "-".
+std::wstring CBrailleTransBuho::ParenthesisKoreanOpen(const CByteReader& line, int p) const {
+    const int len = Length(line);
+    if (IsDash(line[p - 1])) return L"82";
+
+    int closing = -1;
+    for (int q = p + 1; q < len; ++q) {
+        if (line[q] == kRightParen) {
+            closing = q;
+            break;
+        }
+    }
+    if (closing >= 0) {
+        if (IsDash(line[closing + 1])) return L"82";
+        for (int q = p - 1; q >= 0 && line[q] != kBlank; --q) {
+            if (IsDash(line[q])) return L"82";
+        }
+    }
+
+    bool a = false, b = false;
+    for (int q = p + 1; q < len; ++q) {
+        const BYTE c = line[q];
+        if (c == kBlank) {
+            a = true;
+            b = false;
+        } else if (IsDash(c)) {
+            if (a || line[q - 1] == kLeftParen) b = true;
+        } else if (c == kRightParen) {
+            if (line[q - 1] == kLeftParen) b = true;
+            break;
+        }
+    }
+
+    int lastDash = -1, stop = -1;
+    for (int q = p + 1; q < len; ++q) {
+        const BYTE c = line[q];
+        if (c == kBlank || c == kRightParen) {
+            stop = q;
+            break;
+        }
+        if (IsDash(c)) lastDash = q;
+    }
+    if (stop >= 0) {
+        bool dash = lastDash >= 0;
+        if (dash && line[stop] == kRightParen && line[lastDash - 1] != kLeftParen) {
+            dash = lastDash + 1 == stop;
+        }
+        if (b || dash) return L"82";
+    }
+    return Widen(m_sPunTable[kLeftParen - 0x80].m_tcHanCom);
+}
+
+// Korean ): "82" before a dash, ";0" or "-" after a range inside the pair.
+std::wstring CBrailleTransBuho::ParenthesisKoreanClose(int iLangu, const CByteReader& line,
+                                                       int p) const {
+    if (IsDash(line[p + 1])) return L"82";
+    int k = -1;
+    for (int q = p - 1; q >= 0; --q) {
+        if (line[q] == kLeftParen) {
+            k = q;
+            break;
+        }
+    }
+    if (k < 0) return Widen(m_sPunTable[kRightParen - 0x80].m_tcHanCom);
+    if (k >= 1 && IsDash(line[k - 1])) return L"82";
+
+    bool dashBetween = false;
+    for (int q = k + 1; q < p; ++q) {
+        if (IsDash(line[q])) {
+            dashBetween = true;
+            break;
+        }
+    }
+    if (dashBetween) {
+        const int m = LeftParenthesis(line, p);
+        if (m < 0) return L";0";
+        return Parenthesis(iLangu, line, m) == L"-" ? L"-" : L";0";
+    }
+    return Parenthesis(iLangu, line, k) == L"82" ? L";0" : L"-";
+}

@@ -2,6 +2,9 @@
 #ifndef BRAILLE_WRAPPER_BRAILLETRANSBUHO_H
 #define BRAILLE_WRAPPER_BRAILLETRANSBUHO_H
 
+#include <string>
+
+#include "ByteIO.h"
 #include "Types.h"
 
 // Kind of data on the display.
@@ -10,6 +13,10 @@ enum DATATYPE : UINT {
     TXTTYPE = 1,  // text
 };
 
+// Converts the punctuation codes 0x80-0x9F of a braille code line into the braille-ASCII
+// cells the display shows for them. Lines are zero-terminated; positions are byte indexes.
+// Language arguments: 0 Korean, 1 English. Results are wide strings of braille-ASCII cells,
+// empty when there is nothing to show (absent line, position outside the line, no symbol).
 class CBrailleTransBuho {
 public:
     CBrailleTransBuho();
@@ -23,12 +30,88 @@ public:
     }
     UINT GetDisplayGradeofBrl() const { return m_nDisplayGradeofBrl; }
 
+    // Returns the display cells of the punctuation code at nStartPos.
+    std::wstring ConvBuho(int nStartPos, BYTE* sLine);
+    // Returns the cells of the symbol of table row i at nStartPos; empty for a row outside
+    // the table. Sets m_nIdx to i.
+    std::wstring ExtensionSymbol(int i, int nStartPos, BYTE* sLine);
+    // Returns the table form of row m_nIdx for the language and number context.
+    std::wstring ExtensionSymbol_Defualt(int iLengu, BOOL bMath, BOOL iNextNumber);
+    // Returns the cells of the dollar sign at iPos.
+    std::wstring ExtensionSymbol_Dollor(int iLengu, int iPos, BYTE* pszChars, BOOL bMath,
+                                        BOOL iNextNumber);
+    // Returns the opening or closing form of the double quotation mark at nStartPos.
+    std::wstring ExtensionSymbol_DoubleQuotation(int iLangu, int nStartPos, BYTE* sLine);
+    // Returns the opening or closing form of the single quotation mark at nStartPos, or the
+    // apostrophe after a plural s.
+    std::wstring ExtensionSymbol_SingleQuotation(int iLangu, int nStartPos, BYTE* sLine);
+    // Returns the cells of the comparison sign < or > at iPos (sign or angle bracket).
+    std::wstring ExtensionSymbol_thanbuho(int iLengu, int iPos, BYTE* pszChars, BOOL bMath,
+                                          BOOL iNextNumber);
+    // Returns the cells of the bracket ( ) [ ] { } at nStartPos.
+    std::wstring ExtensionSymbol_Parenthesis(int iLangu, int nStartPos, BYTE* sLine);
+
+    // Returns 1 when the symbol at nStartPos stands in English context, 0 for Korean.
+    int GetLeng(int nStartPos, BYTE* sLine);
+    // Returns 1 when the nearest letter cell before nStartPos is English, 0 when it is
+    // Hangul or nStartPos is not in the line, all bits set when there is none.
+    UINT IsPrevEng(int nStartPos, BYTE* pszChars);
+    // Returns 1 when the nearest letter cell after nStartPos is English, 0 when it is Hangul
+    // or the line is absent, all bits set when there is none.
+    UINT IsNextEng(int nStartPos, BYTE* pszChars);
+    // Returns 1 when the symbol at nStartPos stands in number context, else 0.
+    int IsNumeral(BYTE* sChars, int nStartPos);
+    // Returns true when a Korean word follows nStartPos.
+    BOOL IncludeKorea(int nStartPos, BYTE* sLine);
+    // Returns the position of the ( that opens the bracket closed before nStartPos, or -1.
+    int FindLeftParenthesis(int nStartPos, BYTE* sLine);
+    // Returns true when the byte at nStartPos belongs to a marker sequence.
+    static BOOL IsSpecialChar(int nStartPos, BYTE* pszChars);
+    static BOOL IsSpecialChar(int nStartPos, const BYTE* pszChars);
+    // The same on a line already measured.
+    static BOOL SpecialAt(const CByteReader& line, int p);
+
     UINT m_nIdx;
     UINT m_nDataType;
     UINT m_nDisplayGradeofBrl;
     BOOL m_bSingleQuot;  // the last single quotation mark converted opened a quotation
     BOOL m_bDoubleQuot;  // the last double quotation mark converted opened a quotation
     BOOL m_bLinkDisplay;
+
+private:
+    friend class BrailleTransBuhoTable;  // the table tests
+
+    struct PunTable {
+        HANCHAR m_cExtCode;   // punctuation code
+        char m_tcMask;        // braille-ASCII cell of the code (not used by the conversion)
+        char m_tcHanCom[7];   // Korean context
+        char m_tcHanMath[7];  // Korean, number context
+        char m_tcEngCom[7];   // English context
+        char m_tcEngMath[7];  // English, number context
+        char m_tcSymbol;      // the ASCII symbol
+    };
+    static const int kPunTableRows = 36;
+    static const PunTable m_sPunTable[kPunTableRows];
+
+    // The row m_nIdx, or null when m_nIdx lies outside the table.
+    static const PunTable* Row(UINT nRow);
+
+    UINT PrevEng(const CByteReader& line, int p) const;
+    UINT NextEng(const CByteReader& line, int p) const;
+    int Leng(const CByteReader& line, int p) const;
+    int Numeral(const CByteReader& line, int p) const;
+    BOOL KoreanAhead(const CByteReader& line, int p) const;
+    int LeftParenthesis(const CByteReader& line, int p) const;
+    std::wstring Symbol(int i, const CByteReader& line, int p);
+    std::wstring Dollar(int iLengu, const CByteReader& line, int p, BOOL bMath,
+                        BOOL iNextNumber) const;
+    std::wstring DoubleQuotation(const CByteReader& line, int p);
+    std::wstring SingleQuotation(const CByteReader& line, int p);
+    std::wstring Than(int iLengu, const CByteReader& line, int p, BOOL bMath,
+                      BOOL iNextNumber) const;
+    std::wstring Parenthesis(int iLangu, const CByteReader& line, int p) const;
+    std::wstring ParenthesisKoreanOpen(const CByteReader& line, int p) const;
+    std::wstring ParenthesisKoreanClose(int iLangu, const CByteReader& line, int p) const;
 };
 
 #endif  // BRAILLE_WRAPPER_BRAILLETRANSBUHO_H
