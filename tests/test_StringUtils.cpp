@@ -138,4 +138,34 @@ TEST(WideToUtf8Test, EncodesUntilACharacterWithoutUtf8Form) {
     for (const Case& c : cases) EXPECT_EQ(WideToUtf8(c.text), c.utf8);
 }
 
+TEST(Utf8ToWideTest, DecodesUntilAByteThatBeginsNoWellFormedSequence) {
+    struct Case {
+        std::string utf8;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"a\xC3\xA9\xE2\x82\xAC\xEA\xB0\x80", L"a\u00E9\u20AC\uAC00"},
+        {"\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80",
+         std::wstring(1, wchar_t(0x7F)) + wchar_t(0x80) + wchar_t(0x7FF) + wchar_t(0x800)},
+        {std::string("a\0b", 3), L"a"},
+        {"a\xC0\xA0"
+         "b",
+         L"a"},                       // overlong blank
+        {"a\xE0\x80\x80", L"a"},      // overlong zero
+        {"a\xED\xA0\x80", L"a"},      // surrogate
+        {"a\xF4\x90\x80\x80", L"a"},  // above U+10FFFF
+        {"a\xE2\x82", L"a"},          // cut short
+        {"a\x80", L"a"},              // stray continuation byte
+        {"a\xC3"
+         "b",
+         L"a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8ToWide(c.utf8), c.text) << c.utf8;
+    // Round trip over every scalar value class.
+    const std::wstring all = std::wstring(L"\u0041\u07FF\uFFFD") +
+                             (sizeof(wchar_t) == 4 ? std::wstring(1, wchar_t(0x10FFFF)) : L"");
+    EXPECT_EQ(Utf8ToWide(WideToUtf8(all)), all);
+}
+
 }  // namespace

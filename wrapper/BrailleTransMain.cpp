@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "BrailleCode.h"
+#include "ByteIO.h"
 #include "EngTable.h"
+#include "ExtAscTable.h"
+#include "HanjaReadings.h"
+#include "PlatformLog.h"
 #include "PunList.h"
 #include "RevEngTable.h"
 #include "StringUtils.h"
@@ -20,6 +28,69 @@ constexpr size_t kForwardFactor = 16;
 constexpr size_t kBackwardFactor = 10;
 // Bytes of UTF-8 (and so of KS C 5601) per wide character.
 constexpr size_t kUtf8Factor = 4;
+// Output size of the scratch conversions of the wide-symbol code; one byte more is allocated so
+// that their results always stay zero-terminated.
+constexpr int kScratchSize = 1024;
+
+using ScratchBuffer = std::unique_ptr<BYTE[]>;
+
+CByteReader Line(const BYTE* s) {
+    return CByteReader::FromCString(reinterpret_cast<const char*>(s));
+}
+// A line of at most nLen bytes that ends at its first zero byte.
+CByteReader Line(const BYTE* s, int nLen) {
+    return nLen > 0 ? CByteReader::FromBounded(s, static_cast<size_t>(nLen)) : CByteReader();
+}
+
+bool InRange(unsigned b, unsigned lo, unsigned hi) {
+    return b >= lo && b <= hi;
+}
+
+// The byte at p belongs to a marker sequence (reservation, extension, at-sign, mathematics
+// and undefined-cell markers).
+bool IsMarkerAt(const CByteReader& s, ptrdiff_t p) {
+    return p >= 0 && p <= INT_MAX && CBrailleTransBuho::SpecialAt(s, static_cast<int>(p));
+}
+
+// Extension codes of letters: 0xD6 0xA3 x for Latin, 0xD6 0xA5 x for Greek.
+bool IsWideCapital(const CByteReader& s, ptrdiff_t i) {
+    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA3 && InRange(s[i + 2], 0xC1, 0xDA);
+}
+bool IsWideSmall(const CByteReader& s, ptrdiff_t i) {
+    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA3 && InRange(s[i + 2], 0xE1, 0xFA);
+}
+bool IsWideLetter(const CByteReader& s, ptrdiff_t i) {
+    return IsWideCapital(s, i) || IsWideSmall(s, i);
+}
+bool IsWideGreek(const CByteReader& s, ptrdiff_t i) {
+    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA5 && InRange(s[i + 2], 0xC1, 0xF8);
+}
+
+// An English cell, a Hangul cell or a digit code: what the spacing rules of operators call a
+// neighbour.
+bool IsCellOrDigit(unsigned b) {
+    return IsEnglishCell(b) || IsHangulCell(b) || IsDigitCode(b);
+}
+
+std::wstring Widen(const char* s) {
+    std::wstring out;
+    for (; *s != 0; ++s) out += static_cast<wchar_t>(static_cast<unsigned char>(*s));
+    return out;
+}
+
+// KS C 5601 text as wide characters, through UTF-8.
+std::wstring KscToWide(const BYTE* text) {
+    const int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
+    if (len == 0) return {};
+    unsigned char* utf8 = nullptr;
+    int utf8Len = 0;
+    std::wstring out;
+    if (encode_UTF8(text, len, &utf8, &utf8Len) == 0 && utf8 != nullptr) {
+        out = Utf8ToWide(std::string(reinterpret_cast<char*>(utf8), static_cast<size_t>(utf8Len)));
+    }
+    std::free(utf8);
+    return out;
+}
 
 }  // namespace
 
@@ -171,4 +242,382 @@ int CBrailleTransMain::Backward(BYTE* szInput, char* szOutput, int nOutputSize) 
     const size_t count = std::min(len, static_cast<size_t>(nOutputSize));
     std::memcpy(szOutput, text.data(), count);
     return static_cast<int>(count);
+}
+
+// --- Wide symbols and Hanja --------------------------------------------------------------------
+
+std::wstring CBrailleTransMain::ConvWideBuho(CPoint ptCursor, BYTE* pszChars) {
+    const CByteReader s = Line(pszChars);
+    const LONG x = ptCursor.x;
+    if (x < 0 || static_cast<size_t>(x) >= s.size() || s[x] != BRL_EXTENSION) return {};
+    const BYTE c1 = s[x + 1];
+    const BYTE c2 = s[x + 2];
+    if (!InRange(c2, 0xA1, 0xFE)) return {};
+    if (InRange(c1, 0xCA, 0xFD)) return HanjaCells(x, c1, c2, pszChars);
+    if (InRange(c1, 0xA1, 0xA9)) return WideSymbolCells(x, c1, c2, pszChars);
+    return {};
+}
+
+std::wstring CBrailleTransMain::WideSymbolCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars) {
+    const CByteReader s = Line(pszChars);
+    const ptrdiff_t ilen = static_cast<ptrdiff_t>(s.size());
+    std::wstring text = Widen(extasctable[c1 - 0xA1][c2 - 0xA1].braille);
+
+    const unsigned code = c1 * 256u + c2;
+    const BYTE before = s[x - 1];
+    const BYTE after = s[x + 3];
+    // The sign follows another wide code directly.
+    const bool afterWide = x >= 3 && s[x - 3] == BRL_EXTENSION;
+
+    switch (code) {
+        case 0xA3AA:  // asterisk
+        case 0xA3AB:  // plus
+        case 0xA3BD:  // equals
+        case 0xA3AD:  // minus
+            if (x >= 1) {
+                if (IsCellOrDigit(before) && !afterWide) text.insert(0, 1, L' ');
+                if (before != 0x0A && x + 3 < ilen && IsCellOrDigit(after)) text += L' ';
+            }
+            break;
+        case 0xA1A6:  // ellipsis
+            if (x >= 1 && IsHangulCell(before) && !afterWide) text.insert(0, 1, L' ');
+            if (x + 3 < ilen && IsHangulCell(after)) text += L' ';
+            break;
+        case 0xA1CB:  // cent
+        case 0xA1CC:  // pound
+        case 0xA1CD:  // yen
+        case 0xA2E6:  // euro
+        case 0xA3DC:  // won
+        case 0xA3A4:  // dollar
+            if (x >= 1 && IsDigitCode(before)) {
+                if (!afterWide) text.insert(0, 1, L'0');
+            } else if (x == 0 || before == BRL_BLANK) {
+                // Standing alone: the sign is written as a word of its own.
+                if (x + 3 == ilen || after == BRL_BLANK || IsHangulCell(after)) {
+                    text.insert(0, 1, L'0');
+                }
+            }
+            if (x < ilen - 1 && IsHangulCell(after)) text += L' ';
+            break;
+        default:
+            break;
+    }
+    return text;
+}
+
+std::wstring CBrailleTransMain::HanjaCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars) {
+    const CByteReader s = Line(pszChars);
+    char hanja[2] = {static_cast<char>(c1), static_cast<char>(c2)};
+    const unsigned short reading = getHanjaString(hanja);
+
+    // The braille byte after the Hanja, read back as text, decides how the reading contracts at
+    // its end; its cells are cut off again below.
+    BYTE next[2] = {s[x + 3], 0};
+    const ScratchBuffer nextText(HanBrlToHanStr(next));
+    const std::wstring context = KscToWide(nextText.get());
+
+    const ScratchBuffer both(StrToHanBrl(std::wstring(1, static_cast<wchar_t>(reading)) + context));
+    size_t contextCells = 0;
+    if (!context.empty()) {
+        const ScratchBuffer alone(StrToHanBrl(context));
+        contextCells = std::strlen(reinterpret_cast<const char*>(alone.get()));
+    }
+
+    const size_t total = std::strlen(reinterpret_cast<const char*>(both.get()));
+    std::wstring text;
+    for (size_t i = 0; i + contextCells < total; ++i) {
+        const BYTE b = both[i];
+        if (b == BRL_VOWEL_SEPARATOR) {
+            text += L'-';
+        } else if (b == BRL_JAMO_INDICATOR) {
+            text += L'=';
+        } else {
+            text += static_cast<wchar_t>(static_cast<BYTE>(b - 0x80));
+        }
+    }
+    return text;
+}
+
+unsigned short CBrailleTransMain::getHanjaString(char* pChar) {
+    if (pChar == nullptr) return 0;
+    const int code =
+        static_cast<unsigned char>(pChar[0]) * 256 + static_cast<unsigned char>(pChar[1]);
+    const int index = code - kHanjaFirstCode;
+    const unsigned short reading =
+        (index >= 0 && index < kHanjaReadingCount) ? Ksc5601ToUTF16Hanja[index] : 0;
+    PlatformLogPrint(kLogInfo, "ConvWideBuho", "- iHanjaCode: 0x%04x", code);
+    PlatformLogPrint(kLogInfo, "ConvWideBuho", "- iHanjaCode-0xCAA1: %d", index);
+    PlatformLogPrint(kLogInfo, "ConvWideBuho", "- iHex: 0x%04x", reading);
+    return reading;
+}
+
+HANPCHAR CBrailleTransMain::StrToHanBrl(std::wstring strData) {
+    ScratchBuffer buffer(new BYTE[kScratchSize + 1]());
+    TransForward(std::move(strData), buffer.get(), kScratchSize);
+    return buffer.release();
+}
+
+HANPCHAR CBrailleTransMain::BrlToStr(HANPCHAR strData) {
+    m_cRevTrans.SetRevTransOption(m_bAsciiOnly ? 2 : m_nDisplayGradeofBrl);
+    ScratchBuffer buffer(new BYTE[kScratchSize + 1]());
+    TransBackward(strData, reinterpret_cast<char*>(buffer.get()), kScratchSize);
+    return buffer.release();
+}
+
+HANPCHAR CBrailleTransMain::HanBrlToHanStr(HANPCHAR strData) {
+    if (strData != nullptr && strData[0] != 0) return BrlToStr(strData);
+    return new BYTE[1]();
+}
+
+// --- Predicates ----------------------------------------------------------------------------------
+
+BOOL CBrailleTransMain::IsSpecialChar(int nStartPos, BYTE* pszChars) {
+    return CBrailleTransBuho::IsSpecialChar(nStartPos, pszChars);
+}
+
+BOOL CBrailleTransMain::IsFirstEng(int nStartPos, BYTE* pszChars, bool bWide) {
+    const CByteReader s = Line(pszChars);
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    const ptrdiff_t p = std::max(nStartPos, 0);
+    if (p >= len) return false;
+    if (!bWide && (!IsEnglishCell(s[p]) || IsMarkerAt(s, p))) return false;
+
+    // Backwards: Korean before any other English, marker sequences passed over.
+    for (ptrdiff_t q = p - 1; q >= 0; --q) {
+        const BYTE c = s[q];
+        if (IsMarkerAt(s, q)) {
+            // The start of an undefined-cell block ends the search.
+            if (c == BRL_UNDEFINED_OPEN) return false;
+            continue;
+        }
+        if (IsEnglishCell(c)) return false;
+        if (IsMarkerAt(s, q - 1) || IsMarkerAt(s, q - 2)) continue;
+        if (IsHangulCell(c)) return true;
+    }
+    // Forwards: Korean anywhere after the unit.
+    for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
+        if (IsMarkerAt(s, i)) {
+            i += s[i] == BRL_EXTENSION ? 3 : 1;
+        } else if (IsHangulCell(s[i])) {
+            return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+BOOL CBrailleTransMain::IsLastEng(int nStartPos, BYTE* pszChars, bool bWide) {
+    const CByteReader s = Line(pszChars);
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    const ptrdiff_t p = nStartPos;
+    if (p < 0 || p >= len) return false;
+    if (!bWide && !IsEnglishCell(s[p])) return false;
+    for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
+        const BYTE b = s[i];
+        if (IsEnglishCell(b) || IsPunctCode(b) ||
+            (b == BRL_RESERVATION && (s[i + 1] == 0x80 || s[i + 1] == 0x81))) {
+            return false;
+        }
+        if (b == BRL_EXTENSION) {
+            i += 3;
+        } else if (IsHangulCell(b)) {
+            return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+BOOL CBrailleTransMain::IsNumberSign(BYTE* pszChars, int pCurrX) {
+    const CByteReader s = Line(pszChars);
+    const ptrdiff_t x = pCurrX;
+    if (x < 0) return false;
+    if (x == 0) return true;
+    const BYTE ch = s[x - 1];
+    const BYTE pc = s[x - 2];
+    const bool chPunct = IsPunctCode(ch) || IsAsciiPunct(ch);
+
+    // A number after a middle dot that follows a number goes on without a sign.
+    if (x >= 4 && s[x - 3] == BRL_EXTENSION && s[x - 2] == 0xA1 && s[x - 1] == 0xA4 &&
+        IsDigitCode(s[x - 4])) {
+        return false;
+    }
+    if (!chPunct && !IsDigitCode(ch) && ch != BRL_KOREAN_NUMSIGN) return true;
+    if (x >= 2 && IsDigitCode(pc) && IsAddNumberSignAfterBuho(ch)) return true;
+    if (x == 1 && chPunct) return true;
+    if (x >= 2 && chPunct && !IsDigitCode(pc)) return true;
+    if (x >= 3 && s[x - 3] == BRL_EXTENSION) return true;
+    if (IsPunctCode(ch) && x >= 4 && s[x - 4] == BRL_EXTENSION) return true;
+    return false;
+}
+
+BOOL CBrailleTransMain::IsAddNumberSignAfterBuho(int ch) {
+    switch (ch) {
+        case 0x8B:  // comma
+        case 0x8C:  // hyphen
+        case 0x8D:  // full stop
+        case 0x8F:  // colon
+        case ',':
+        case '-':
+        case '.':
+        case ':':
+            return false;
+        default:
+            return !IsDigitCode(static_cast<unsigned>(ch));
+    }
+}
+
+TCHAR CBrailleTransMain::IsLogicPun(int nStartPos, BYTE* pszChars, std::wstring& sLogic) {
+    const CByteReader s = Line(pszChars);
+    const ptrdiff_t q = nStartPos;
+    if (q < 0 || static_cast<size_t>(q) >= s.size()) return 0;
+    const bool contracted = m_nDisplayGradeofBrl == 1;
+    const BYTE before = s[q - 1];
+    switch (s[q]) {
+        case '"':
+            if (!contracted) return 0;
+            sLogic = L"8";
+            return 0x94;
+        case '\'':
+            return (q > 0 && contracted && before == '7') ? 0x98 : 0x86;
+        case '-':
+            return 0x8C;
+        case '/':
+            if (m_nDisplayGradeofBrl != 0) return 0;
+            sLogic = L"_/";
+            return 0x8E;
+        case '0':
+            if (!contracted) return 0;
+            sLogic = L"8";
+            return 0x81;
+        case '1':
+            sLogic = L"\"";
+            return 0x8B;
+        case '2':
+            sLogic = L";2";
+            return 0x90;
+        case '3':
+            sLogic = L"\"1";
+            return 0x8F;
+        case '4':
+            sLogic = L"4";
+            return 0x8D;
+        case '.':
+            return 0x8D;
+        case '6':
+            sLogic = L"6";
+            return 0x80;
+        case '7':
+            return 0x88;
+        case '8':
+            if (!contracted) return 0;
+            if (q > 0 && before == ',') return 0x86;
+            sLogic = L"8";
+            return 0x94;
+        case '_':
+            if (!contracted) return 0;
+            sLogic = L"__";
+            return 0x9A;
+        case '`':
+            if (!contracted) return 0;
+            sLogic = L"_`";
+            return 0x95;
+        case '~':
+            if (!contracted) return 0;
+            sLogic = L"_~";
+            return 0x99;
+        default:
+            return 0;
+    }
+}
+
+BOOL CBrailleTransMain::CheckUpper(HANPCHAR szInput, int p) {
+    const CByteReader s = Line(szInput);
+    if (p < 0) return false;
+    for (ptrdiff_t i = std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size())); i >= 0; --i) {
+        if (s[i] == BRL_BLANK) return false;
+        if (i >= 1 && s[i] == ',' && s[i - 1] == ',') return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Archaic Hangul letters of the compatibility jamo row (0xD6 0xA4 x).
+bool IsArchaicJamo(const CByteReader& s, ptrdiff_t i) {
+    if (s[i] != BRL_EXTENSION || s[i + 1] != 0xA4) return false;
+    const BYTE x = s[i + 2];
+    return InRange(x, 0xD6, 0xEF) || InRange(x, 0xF1, 0xF4) || x == 0xF6 || x == 0xFD || x == 0xFE;
+}
+
+}  // namespace
+
+BOOL CBrailleTransMain::CheckWord(HANPCHAR szInput, int p, int nLen) {
+    const CByteReader s = Line(szInput, nLen);
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    if (p < 0) return true;
+    for (ptrdiff_t i = std::min<ptrdiff_t>(p, len - 1); i >= 0 && s[i] != BRL_BLANK; --i) {
+        if (IsArchaicJamo(s, i)) return false;
+    }
+    for (ptrdiff_t i = p + 1; i < len && s[i] != BRL_BLANK; ++i) {
+        if (IsArchaicJamo(s, i)) return false;
+    }
+    return true;
+}
+
+BOOL CBrailleTransMain::CheckWordEnglish(HANPCHAR szInput, int p, int nLen) {
+    const CByteReader s = Line(szInput, nLen);
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    if (p < 0) return false;
+
+    // Backwards to the start of the word: wide letters, and English cells only after them.
+    bool sawEnglish = false;
+    for (ptrdiff_t j = p; j > 0;) {
+        const BYTE b = s[j - 1];
+        if (b == BRL_BLANK) break;
+        if (j >= 3 && IsWideLetter(s, j - 3)) {
+            if (sawEnglish) return false;
+            j -= 3;
+        } else if (IsEnglishCell(b)) {
+            sawEnglish = true;
+            --j;
+        } else {
+            return false;
+        }
+    }
+    // Forwards to the end of the word: only wide letters, up to a blank or Korean.
+    for (ptrdiff_t i = static_cast<ptrdiff_t>(p) + 3; i < len;) {
+        if (IsWideLetter(s, i)) {
+            i += 3;
+        } else if (s[i] == BRL_EXTENSION) {
+            return false;
+        } else {
+            return s[i] == BRL_BLANK || IsHangulCell(s[i]);
+        }
+    }
+    return true;
+}
+
+BOOL CBrailleTransMain::CheckEngPrevWide(HANPCHAR szInput, int p, int nLen) {
+    const CByteReader s = Line(szInput, nLen);
+    return p > 2 && (IsWideLetter(s, p - 3) || IsWideGreek(s, p - 3));
+}
+
+BOOL CBrailleTransMain::CheckEngNextWide(HANPCHAR szInput, int p, int nLen) {
+    const CByteReader s = Line(szInput, nLen);
+    return p >= 0 && static_cast<ptrdiff_t>(p) + 3 < nLen &&
+           (IsWideLetter(s, p + 3) || IsWideGreek(s, p + 3));
+}
+
+BOOL CBrailleTransMain::CheckEngPrevWideContinue(HANPCHAR szInput, int p) {
+    const CByteReader s = Line(szInput);
+    for (ptrdiff_t i = p; i > 0;) {
+        if (i >= 3 && (IsWideLetter(s, i - 3) || IsWideGreek(s, i - 3))) return true;
+        const BYTE b = s[i - 1];
+        if (!(InRange(b, 0x20, 0x7E) || b == 0x8D)) return false;
+        --i;
+    }
+    return false;
 }

@@ -56,6 +56,60 @@ public:
     // forward English index.
     int getindex(char c);
 
+    // --- Wide symbols and Hanja -----------------------------------------------------------
+    // Below, a line of braille code is a zero-terminated byte string; positions are byte
+    // indexes, and nothing at or past its terminator (or past nLen) is read.
+
+    // Display cells (braille ASCII) of the extension code 0xD6 c1 c2 at ptCursor.x of pszChars:
+    // a symbol of rows 0xA1-0xA9 from the wide-symbol table, with blanks and a leading `0` for
+    // some operators and currency signs; a Hanja as the cells of its Korean reading, contracted
+    // as the braille byte after it asks. Empty for anything else, and for a Hanja while the
+    // front end is not open. Any position of a 32-bit x works.
+    std::wstring ConvWideBuho(CPoint ptCursor, BYTE* pszChars);
+    // The reading (a Hangul syllable) of the Hanja whose two KS C 5601 bytes start at pChar;
+    // 0 outside the Hanja rows or for a null pointer. Writes three information lines tagged
+    // "ConvWideBuho" to the platform log.
+    unsigned short getHanjaString(char* pChar);
+    // Forward-translates strData into a new zeroed buffer (1,024 bytes of braille code and a
+    // terminator that always stays zero). The caller frees it with delete[].
+    HANPCHAR StrToHanBrl(std::wstring strData);
+    // Sets the backward translator's option to the display grade itself (2 when m_bAsciiOnly),
+    // which stays set, and back-translates strData into a new zeroed buffer (1,024 bytes of
+    // KS C 5601 text and a terminator that always stays zero). The caller frees it with delete[].
+    HANPCHAR BrlToStr(HANPCHAR strData);
+    // BrlToStr for a non-empty strData; otherwise a new empty string. Freed with delete[].
+    HANPCHAR HanBrlToHanStr(HANPCHAR strData);
+
+    // --- Predicates on braille code used while reading the display ---------------------------
+
+    // The unit at nStartPos starts an English passage that touches Korean text. Unless bWide,
+    // the byte there must be an English cell outside a marker sequence.
+    BOOL IsFirstEng(int nStartPos, BYTE* pszChars, bool bWide);
+    // A Hangul cell follows the unit at nStartPos before any further English or punctuation.
+    BOOL IsLastEng(int nStartPos, BYTE* pszChars, bool bWide);
+    // The digit code at pCurrX needs the number sign.
+    BOOL IsNumberSign(BYTE* pszChars, int pCurrX);
+    // False for the bytes a number continues across with one number sign: digit codes, the
+    // comma, hyphen, full stop and colon (codes and ASCII); true for every other byte.
+    BOOL IsAddNumberSignAfterBuho(int ch);
+    // The English cell at nStartPos read as a punctuation mark of English braille: its
+    // punctuation code, or 0. For some marks sLogic receives their Korean-braille cells.
+    TCHAR IsLogicPun(int nStartPos, BYTE* pszChars, std::wstring& sLogic);
+    // The byte at nStartPos belongs to a marker sequence.
+    BOOL IsSpecialChar(int nStartPos, BYTE* pszChars);
+    // A `,,` run of capitals is open in the word before p.
+    BOOL CheckUpper(HANPCHAR szInput, int p);
+    // The word holding p contains no archaic Hangul letter (wide codes 0xD6 0xA4 ...).
+    BOOL CheckWord(HANPCHAR szInput, int p, int nLen);
+    // The wide letter at p belongs to a word of wide letters.
+    BOOL CheckWordEnglish(HANPCHAR szInput, int p, int nLen);
+    // A wide Latin or Greek letter ends just before p.
+    BOOL CheckEngPrevWide(HANPCHAR szInput, int p, int nLen);
+    // A wide Latin or Greek letter follows the three bytes at p.
+    BOOL CheckEngNextWide(HANPCHAR szInput, int p, int nLen);
+    // Walking back over ASCII and full-stop codes from p reaches a wide Latin or Greek letter.
+    BOOL CheckEngPrevWideContinue(HANPCHAR szInput, int p);
+
     CPoint m_ptNull;      // no position
     int** g_EngIdxPt;     // forward English index, owned while open
     void* g_RevEngIdxPt;  // backward English first-cell index, owned while open
@@ -79,6 +133,8 @@ public:
 private:
     int Forward(const std::wstring& sInput, BYTE* szOutput, int nOutputSize);
     int Backward(BYTE* szInput, char* szOutput, int nOutputSize);
+    std::wstring WideSymbolCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars);
+    std::wstring HanjaCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars);
     void FreeIndexes();
 
     bool m_bOpen;

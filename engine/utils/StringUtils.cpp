@@ -103,3 +103,53 @@ std::string WideToUtf8(const std::wstring& s) {
     }
     return out;
 }
+
+std::wstring Utf8ToWide(const std::string& s) {
+    std::wstring out;
+    out.reserve(s.size());
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        if (b0 == 0) break;
+        if (b0 < 0x80) {
+            out += static_cast<wchar_t>(b0);
+            ++i;
+            continue;
+        }
+        // Sequence length, payload of the lead byte and the least value of that length.
+        size_t len = 4;
+        std::uint32_t u = b0 & 0x07;
+        std::uint32_t least = 0x10000;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            len = 2;
+            u = b0 & 0x1F;
+            least = 0x80;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            len = 3;
+            u = b0 & 0x0F;
+            least = 0x800;
+        } else if (b0 < 0xF0 || b0 > 0xF4) {
+            break;
+        }
+        if (n - i < len) break;
+        bool ok = true;
+        for (size_t k = 1; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            u = (u << 6) | (b & 0x3F);
+        }
+        if (!ok || u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) break;
+        if (sizeof(wchar_t) == 2 && u >= 0x10000) {
+            // UTF-16 targets: a surrogate pair.
+            out += static_cast<wchar_t>(0xD800 + ((u - 0x10000) >> 10));
+            out += static_cast<wchar_t>(0xDC00 + ((u - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(u);
+        }
+        i += len;
+    }
+    return out;
+}

@@ -35,4 +35,9 @@ char* strlwr(char* s);
 // UTF-8 form (a surrogate, or a value above U+10FFFF or below 0) and at a zero character.
 std::string WideToUtf8(const std::wstring& s);
 
+// The characters of UTF-8 text, independent of the locale. Stops at a zero byte and before the
+// first byte that does not begin a well-formed sequence (overlong forms, surrogates and values
+// above U+10FFFF included), keeping what came before it.
+std::wstring Utf8ToWide(const std::string& s);
+
 #endif  // BRAILLE_ENGINE_UTILS_STRINGUTILS_H
