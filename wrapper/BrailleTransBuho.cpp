@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "BrailleCode.h"
+
 namespace {
 
 // Punctuation codes with rules of their own.
@@ -27,26 +29,9 @@ const BYTE kSeparator = 0x7F;
 
 const UINT kAll = static_cast<UINT>(-1);  // no letter cell found
 
-bool IsEnglishCell(BYTE c) {
-    return c >= 0x21 && c <= 0x7E;
-}
-bool IsHangulCell(BYTE c) {
-    return (c >= 0xA1 && c <= 0xBF) || (c >= 0xCA && c <= 0xD2) || (c >= 0xDC && c <= 0xFB) ||
-           c == 0xFD || c == 0xFE;
-}
-bool IsDigitCode(BYTE c) {
-    return c >= 0xC0 && c <= 0xC9;
-}
-bool IsPunctuationCode(BYTE c) {
-    return c >= 0x80 && c <= 0x9F;
-}
 bool IsDash(BYTE c) {
     return c == kHyphen || c == kTilde;
 }
-bool IsAsciiLetter(BYTE c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 CByteReader Line(const BYTE* s) {
     return CByteReader::FromCString(reinterpret_cast<const char*>(s));
 }
@@ -310,7 +295,7 @@ std::wstring CBrailleTransBuho::ConvBuho(int nStartPos, BYTE* sLine) {
     if (!Inside(line, p)) return std::wstring();
     const int len = Length(line);
     const BYTE c = line[p];
-    if (!IsPunctuationCode(c)) return std::wstring();
+    if (!IsPunctCode(c)) return std::wstring();
 
     if (c == kFullStop) {
         int before = 0;
