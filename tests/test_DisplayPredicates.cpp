@@ -27,19 +27,21 @@ struct PosCase {
     bool expected;
 };
 
+// A position, with or without a wide unit there.
+struct WideCase {
+    const char* line;
+    int p;
+    bool wide;
+    bool expected;
+};
+
 class DisplayPredicates : public ::testing::Test {
 protected:
     CBrailleTransMain tm;
 };
 
 TEST_F(DisplayPredicates, IsFirstEng) {
-    struct Case {
-        const char* line;
-        int p;
-        bool wide;
-        bool expected;
-    };
-    const Case cases[] = {
+    const WideCase cases[] = {
         {"A1 20 61 62", 2, false, true},         // Korean before, across a blank
         {"61 62", 1, false, false},              // English before
         {"61", 0, false, false},                 // nothing Korean around
@@ -58,20 +60,14 @@ TEST_F(DisplayPredicates, IsFirstEng) {
         {"61 A1", -3, false, true},      // a negative position counts as 0
         {"", 0, true, false},
     };
-    for (const Case& c : cases) {
+    for (const WideCase& c : cases) {
         Line line(c.line);
         EXPECT_EQ(tm.IsFirstEng(c.p, line.data(), c.wide), c.expected) << c.line << " @" << c.p;
     }
 }
 
 TEST_F(DisplayPredicates, IsLastEng) {
-    struct Case {
-        const char* line;
-        int p;
-        bool wide;
-        bool expected;
-    };
-    const Case cases[] = {
+    const WideCase cases[] = {
         {"61", 0, false, false},           // the end of the string
         {"61 20 20 A1", 0, false, true},   // Hangul after blanks
         {"61 62 A1", 0, false, false},     // more English first
@@ -87,7 +83,7 @@ TEST_F(DisplayPredicates, IsLastEng) {
         {"61 A1", -1, false, false},
         {"61 A1", 4, false, false},
     };
-    for (const Case& c : cases) {
+    for (const WideCase& c : cases) {
         Line line(c.line);
         EXPECT_EQ(tm.IsLastEng(c.p, line.data(), c.wide), c.expected) << c.line << " @" << c.p;
     }

@@ -469,68 +469,44 @@ BOOL CBrailleTransMain::IsAddNumberSignAfterBuho(int ch) {
     }
 }
 
+namespace {
+
+// English punctuation marks that end an English passage: the cell, the display grade it needs
+// (-1 any), its punctuation code and the Korean-braille cells it takes (null: none).
+struct LogicPun {
+    char cell;
+    int grade;
+    BYTE code;
+    const wchar_t* cells;
+};
+const LogicPun kLogicPuns[] = {
+    {'"', 1, 0x94, L"8"},     {'\'', -1, 0x86, nullptr}, {'-', -1, 0x8C, nullptr},
+    {'/', 0, 0x8E, L"_/"},    {'0', 1, 0x81, L"8"},      {'1', -1, 0x8B, L"\""},
+    {'2', -1, 0x90, L";2"},   {'3', -1, 0x8F, L"\"1"},   {'4', -1, 0x8D, L"4"},
+    {'.', -1, 0x8D, nullptr}, {'6', -1, 0x80, L"6"},     {'7', -1, 0x88, nullptr},
+    {'8', 1, 0x94, L"8"},     {'_', 1, 0x9A, L"__"},     {'`', 1, 0x95, L"_`"},
+    {'~', 1, 0x99, L"_~"},
+};
+
+}  // namespace
+
 TCHAR CBrailleTransMain::IsLogicPun(int nStartPos, BYTE* pszChars, std::wstring& sLogic) {
     const CByteReader s = Line(pszChars);
     const ptrdiff_t q = nStartPos;
     if (q < 0 || static_cast<size_t>(q) >= s.size()) return 0;
-    const bool contracted = m_nDisplayGradeofBrl == 1;
+    const BYTE cell = s[q];
     const BYTE before = s[q - 1];
-    switch (s[q]) {
-        case '"':
-            if (!contracted) return 0;
-            sLogic = L"8";
-            return 0x94;
-        case '\'':
-            return (q > 0 && contracted && before == '7') ? 0x98 : 0x86;
-        case '-':
-            return 0x8C;
-        case '/':
-            if (m_nDisplayGradeofBrl != 0) return 0;
-            sLogic = L"_/";
-            return 0x8E;
-        case '0':
-            if (!contracted) return 0;
-            sLogic = L"8";
-            return 0x81;
-        case '1':
-            sLogic = L"\"";
-            return 0x8B;
-        case '2':
-            sLogic = L";2";
-            return 0x90;
-        case '3':
-            sLogic = L"\"1";
-            return 0x8F;
-        case '4':
-            sLogic = L"4";
-            return 0x8D;
-        case '.':
-            return 0x8D;
-        case '6':
-            sLogic = L"6";
-            return 0x80;
-        case '7':
-            return 0x88;
-        case '8':
-            if (!contracted) return 0;
-            if (q > 0 && before == ',') return 0x86;
-            sLogic = L"8";
-            return 0x94;
-        case '_':
-            if (!contracted) return 0;
-            sLogic = L"__";
-            return 0x9A;
-        case '`':
-            if (!contracted) return 0;
-            sLogic = L"_`";
-            return 0x95;
-        case '~':
-            if (!contracted) return 0;
-            sLogic = L"_~";
-            return 0x99;
-        default:
-            return 0;
+    const bool contracted = m_nDisplayGradeofBrl == 1;
+    for (const LogicPun& mark : kLogicPuns) {
+        if (static_cast<BYTE>(mark.cell) != cell) continue;
+        if (mark.grade >= 0 && m_nDisplayGradeofBrl != static_cast<UINT>(mark.grade)) return 0;
+        // A closing single quotation mark after `7`; an apostrophe written `,8`.
+        if (cell == '\'' && q > 0 && contracted && before == '7') return 0x98;
+        if (cell == '8' && q > 0 && before == ',') return 0x86;
+        if (mark.cells != nullptr) sLogic = mark.cells;
+        return mark.code;
     }
+    return 0;
 }
 
 BOOL CBrailleTransMain::CheckUpper(HANPCHAR szInput, int p) {
