@@ -253,13 +253,12 @@ std::wstring CBrailleTransMain::ConvWideBuho(CPoint ptCursor, BYTE* pszChars) {
     const BYTE c1 = s[x + 1];
     const BYTE c2 = s[x + 2];
     if (!InRange(c2, 0xA1, 0xFE)) return {};
-    if (InRange(c1, 0xCA, 0xFD)) return HanjaCells(x, c1, c2, pszChars);
-    if (InRange(c1, 0xA1, 0xA9)) return WideSymbolCells(x, c1, c2, pszChars);
+    if (InRange(c1, 0xCA, 0xFD)) return HanjaCells(s, x, c1, c2);
+    if (InRange(c1, 0xA1, 0xA9)) return WideSymbolCells(s, x, c1, c2);
     return {};
 }
 
-std::wstring CBrailleTransMain::WideSymbolCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars) {
-    const CByteReader s = Line(pszChars);
+std::wstring CBrailleTransMain::WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2) {
     const ptrdiff_t ilen = static_cast<ptrdiff_t>(s.size());
     std::wstring text = Widen(extasctable[c1 - 0xA1][c2 - 0xA1].braille);
 
@@ -305,8 +304,7 @@ std::wstring CBrailleTransMain::WideSymbolCells(int x, BYTE c1, BYTE c2, const B
     return text;
 }
 
-std::wstring CBrailleTransMain::HanjaCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars) {
-    const CByteReader s = Line(pszChars);
+std::wstring CBrailleTransMain::HanjaCells(const CByteReader& s, int x, BYTE c1, BYTE c2) {
     char hanja[2] = {static_cast<char>(c1), static_cast<char>(c2)};
     const unsigned short reading = getHanjaString(hanja);
 

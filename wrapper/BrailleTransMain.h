@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BrailleTransBuho.h"
+#include "ByteIO.h"
 #include "RevTranslate.h"
 #include "Translate.h"
 #include "Types.h"
@@ -133,8 +134,9 @@ public:
 private:
     int Forward(const std::wstring& sInput, BYTE* szOutput, int nOutputSize);
     int Backward(BYTE* szInput, char* szOutput, int nOutputSize);
-    std::wstring WideSymbolCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars);
-    std::wstring HanjaCells(int x, BYTE c1, BYTE c2, const BYTE* pszChars);
+    // The cells of the symbol or Hanja c1 c2 whose extension code stands at x of s.
+    std::wstring WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2);
+    std::wstring HanjaCells(const CByteReader& s, int x, BYTE c1, BYTE c2);
     void FreeIndexes();
 
     bool m_bOpen;
