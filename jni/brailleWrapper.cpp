@@ -32,4 +32,18 @@ int Braille_TransBackward(unsigned char* input, char* output, int outputLength) 
     return BrailleTransBackward(input, output, outputLength);
 }
 
+int Braille_TransForwardReadDisplay(unsigned char* input, unsigned char* output, int outputLength) {
+    return BrailleTransForwardReadDisplay(input, output, outputLength);
+}
+
+int Braille_TransForwardReadDisplay2(unsigned char* input, int startPos, int endPos,
+                                     unsigned char* output, int outputLength) {
+    return BrailleTransForwardReadDisplay2(input, startPos, endPos, output, outputLength);
+}
+
+int Braille_TransForwardReadWordwrap(unsigned char* input, unsigned char* output,
+                                     int outputLength) {
+    return BrailleTransForwardReadWordWrap(input, output, outputLength);
+}
+
 }  // extern "C"

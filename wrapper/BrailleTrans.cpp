@@ -1,5 +1,6 @@
 #include "BrailleTrans.h"
 
+#include <algorithm>
 #include <string>
 
 CBrailleTransMain m_pTransMain;
@@ -34,6 +35,24 @@ int BrailleTransForward(wchar_t* sInput, BYTE* szOutput, int nOutputSize) {
 
 int BrailleTransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
     return m_pTransMain.TransBackward(szInput, szOutput, nOutputSize);
+}
+
+int BrailleTransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize) {
+    return m_pTransMain.TransForwardReadDisplay(szInput, szOutput, nOutputSize);
+}
+
+int BrailleTransForwardReadDisplay2(BYTE* szInput, int nStartPos, int nEndPos, BYTE* szOutput,
+                                    int nOutputSize) {
+    return m_pTransMain.TransForwardReadDisplay2(szInput, nStartPos, nEndPos, szOutput,
+                                                 nOutputSize);
+}
+
+int BrailleTransForwardReadWordWrap(BYTE* szInput, BYTE* szOutput, int nOutputSize) {
+    if (szInput == nullptr || szOutput == nullptr || nOutputSize <= 0) return 0;
+    const std::wstring lines = m_pTransMain.AutoWordWrap(szInput);
+    const size_t count = std::min(lines.size(), static_cast<size_t>(nOutputSize));
+    for (size_t i = 0; i < count; ++i) szOutput[i] = static_cast<BYTE>(lines[i] & 0xFF);
+    return 0;
 }
 
 }  // extern "C"

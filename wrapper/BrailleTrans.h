@@ -29,6 +29,15 @@ void SetFormatter(bool bMode);
 int BrailleTransForward(wchar_t* sInput, BYTE* szOutput, int nOutputSize);
 // See CBrailleTransMain::TransBackward.
 int BrailleTransBackward(BYTE* szInput, char* szOutput, int nOutputSize);
+// See CBrailleTransMain::TransForwardReadDisplay.
+int BrailleTransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize);
+// See CBrailleTransMain::TransForwardReadDisplay2.
+int BrailleTransForwardReadDisplay2(BYTE* szInput, int nStartPos, int nEndPos, BYTE* szOutput,
+                                    int nOutputSize);
+// Word-wraps szInput (CBrailleTransMain::AutoWordWrap) and stores the low byte of each
+// character of the lines into szOutput, at most nOutputSize of them, adding no terminator.
+// Returns 0 whatever it writes.
+int BrailleTransForwardReadWordWrap(BYTE* szInput, BYTE* szOutput, int nOutputSize);
 
 #ifdef __cplusplus
 }

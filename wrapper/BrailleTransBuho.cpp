@@ -290,7 +290,10 @@ int CBrailleTransBuho::LeftParenthesis(const CByteReader& line, int p) const {
 // Conversion
 
 std::wstring CBrailleTransBuho::ConvBuho(int nStartPos, BYTE* sLine) {
-    const CByteReader line = Line(sLine);
+    return ConvBuho(nStartPos, Line(sLine));
+}
+
+std::wstring CBrailleTransBuho::ConvBuho(int nStartPos, const CByteReader& line) {
     const int p = nStartPos;
     if (!Inside(line, p)) return std::wstring();
     const int len = Length(line);

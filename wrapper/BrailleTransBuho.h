@@ -32,6 +32,8 @@ public:
 
     // Returns the display cells of the punctuation code at nStartPos.
     std::wstring ConvBuho(int nStartPos, BYTE* sLine);
+    // The same on a line already measured.
+    std::wstring ConvBuho(int nStartPos, const CByteReader& line);
     // Returns the cells of the symbol of table row i at nStartPos; empty for a row outside
     // the table. Sets m_nIdx to i.
     std::wstring ExtensionSymbol(int i, int nStartPos, BYTE* sLine);

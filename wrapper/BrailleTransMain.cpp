@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BrailleCode.h"
+#include "BrailleDisplay.h"
 #include "ByteIO.h"
 #include "EngTable.h"
 #include "ExtAscTable.h"
@@ -52,20 +53,6 @@ bool IsMarkerAt(const CByteReader& s, ptrdiff_t p) {
     return p >= 0 && p <= INT_MAX && CBrailleTransBuho::SpecialAt(s, static_cast<int>(p));
 }
 
-// Extension codes of letters: 0xD6 0xA3 x for Latin, 0xD6 0xA5 x for Greek.
-bool IsWideCapital(const CByteReader& s, ptrdiff_t i) {
-    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA3 && InRange(s[i + 2], 0xC1, 0xDA);
-}
-bool IsWideSmall(const CByteReader& s, ptrdiff_t i) {
-    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA3 && InRange(s[i + 2], 0xE1, 0xFA);
-}
-bool IsWideLetter(const CByteReader& s, ptrdiff_t i) {
-    return IsWideCapital(s, i) || IsWideSmall(s, i);
-}
-bool IsWideGreek(const CByteReader& s, ptrdiff_t i) {
-    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA5 && InRange(s[i + 2], 0xC1, 0xF8);
-}
-
 // An English cell, a Hangul cell or a digit code: what the spacing rules of operators call a
 // neighbour.
 bool IsCellOrDigit(unsigned b) {
@@ -75,20 +62,6 @@ bool IsCellOrDigit(unsigned b) {
 std::wstring Widen(const char* s) {
     std::wstring out;
     for (; *s != 0; ++s) out += static_cast<wchar_t>(static_cast<unsigned char>(*s));
-    return out;
-}
-
-// KS C 5601 text as wide characters, through UTF-8.
-std::wstring KscToWide(const BYTE* text) {
-    const int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
-    if (len == 0) return {};
-    unsigned char* utf8 = nullptr;
-    int utf8Len = 0;
-    std::wstring out;
-    if (encode_UTF8(text, len, &utf8, &utf8Len) == 0 && utf8 != nullptr) {
-        out = Utf8ToWide(std::string(reinterpret_cast<char*>(utf8), static_cast<size_t>(utf8Len)));
-    }
-    std::free(utf8);
     return out;
 }
 
@@ -247,8 +220,10 @@ int CBrailleTransMain::Backward(BYTE* szInput, char* szOutput, int nOutputSize) 
 // --- Wide symbols and Hanja --------------------------------------------------------------------
 
 std::wstring CBrailleTransMain::ConvWideBuho(CPoint ptCursor, BYTE* pszChars) {
-    const CByteReader s = Line(pszChars);
-    const LONG x = ptCursor.x;
+    return ConvWideBuho(Line(pszChars), ptCursor.x);
+}
+
+std::wstring CBrailleTransMain::ConvWideBuho(const CByteReader& s, LONG x) {
     if (x < 0 || static_cast<size_t>(x) >= s.size() || s[x] != BRL_EXTENSION) return {};
     const BYTE c1 = s[x + 1];
     const BYTE c2 = s[x + 2];
@@ -312,7 +287,7 @@ std::wstring CBrailleTransMain::HanjaCells(const CByteReader& s, int x, BYTE c1,
     // its end; its cells are cut off again below.
     BYTE next[2] = {s[x + 3], 0};
     const ScratchBuffer nextText(HanBrlToHanStr(next));
-    const std::wstring context = KscToWide(nextText.get());
+    const std::wstring context = KscToWide(reinterpret_cast<const char*>(nextText.get()));
 
     const ScratchBuffer both(StrToHanBrl(std::wstring(1, static_cast<wchar_t>(reading)) + context));
     size_t contextCells = 0;
@@ -374,7 +349,10 @@ BOOL CBrailleTransMain::IsSpecialChar(int nStartPos, BYTE* pszChars) {
 }
 
 BOOL CBrailleTransMain::IsFirstEng(int nStartPos, BYTE* pszChars, bool bWide) {
-    const CByteReader s = Line(pszChars);
+    return IsFirstEng(Line(pszChars), nStartPos, bWide);
+}
+
+BOOL CBrailleTransMain::IsFirstEng(const CByteReader& s, int nStartPos, bool bWide) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     const ptrdiff_t p = std::max(nStartPos, 0);
     if (p >= len) return false;
@@ -406,7 +384,10 @@ BOOL CBrailleTransMain::IsFirstEng(int nStartPos, BYTE* pszChars, bool bWide) {
 }
 
 BOOL CBrailleTransMain::IsLastEng(int nStartPos, BYTE* pszChars, bool bWide) {
-    const CByteReader s = Line(pszChars);
+    return IsLastEng(Line(pszChars), nStartPos, bWide);
+}
+
+BOOL CBrailleTransMain::IsLastEng(const CByteReader& s, int nStartPos, bool bWide) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     const ptrdiff_t p = nStartPos;
     if (p < 0 || p >= len) return false;
@@ -429,7 +410,10 @@ BOOL CBrailleTransMain::IsLastEng(int nStartPos, BYTE* pszChars, bool bWide) {
 }
 
 BOOL CBrailleTransMain::IsNumberSign(BYTE* pszChars, int pCurrX) {
-    const CByteReader s = Line(pszChars);
+    return IsNumberSign(Line(pszChars), pCurrX);
+}
+
+BOOL CBrailleTransMain::IsNumberSign(const CByteReader& s, int pCurrX) {
     const ptrdiff_t x = pCurrX;
     if (x < 0) return false;
     if (x == 0) return true;
@@ -489,7 +473,10 @@ const LogicPun kLogicPuns[] = {
 }  // namespace
 
 TCHAR CBrailleTransMain::IsLogicPun(int nStartPos, BYTE* pszChars, std::wstring& sLogic) {
-    const CByteReader s = Line(pszChars);
+    return IsLogicPun(Line(pszChars), nStartPos, sLogic);
+}
+
+TCHAR CBrailleTransMain::IsLogicPun(const CByteReader& s, int nStartPos, std::wstring& sLogic) {
     const ptrdiff_t q = nStartPos;
     if (q < 0 || static_cast<size_t>(q) >= s.size()) return 0;
     const BYTE cell = s[q];
@@ -508,7 +495,10 @@ TCHAR CBrailleTransMain::IsLogicPun(int nStartPos, BYTE* pszChars, std::wstring&
 }
 
 BOOL CBrailleTransMain::CheckUpper(HANPCHAR szInput, int p) {
-    const CByteReader s = Line(szInput);
+    return CheckUpper(Line(szInput), p);
+}
+
+BOOL CBrailleTransMain::CheckUpper(const CByteReader& s, int p) {
     if (p < 0) return false;
     for (ptrdiff_t i = std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size())); i >= 0; --i) {
         if (s[i] == BRL_BLANK) return false;
@@ -529,7 +519,10 @@ bool IsArchaicJamo(const CByteReader& s, ptrdiff_t i) {
 }  // namespace
 
 BOOL CBrailleTransMain::CheckWord(HANPCHAR szInput, int p, int nLen) {
-    const CByteReader s = Line(szInput, nLen);
+    return CheckWord(Line(szInput, nLen), p);
+}
+
+BOOL CBrailleTransMain::CheckWord(const CByteReader& s, int p) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     if (p < 0) return true;
     for (ptrdiff_t i = std::min<ptrdiff_t>(p, len - 1); i >= 0 && s[i] != BRL_BLANK; --i) {
@@ -542,7 +535,10 @@ BOOL CBrailleTransMain::CheckWord(HANPCHAR szInput, int p, int nLen) {
 }
 
 BOOL CBrailleTransMain::CheckWordEnglish(HANPCHAR szInput, int p, int nLen) {
-    const CByteReader s = Line(szInput, nLen);
+    return CheckWordEnglish(Line(szInput, nLen), p);
+}
+
+BOOL CBrailleTransMain::CheckWordEnglish(const CByteReader& s, int p) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     if (p < 0) return false;
 
@@ -575,18 +571,27 @@ BOOL CBrailleTransMain::CheckWordEnglish(HANPCHAR szInput, int p, int nLen) {
 }
 
 BOOL CBrailleTransMain::CheckEngPrevWide(HANPCHAR szInput, int p, int nLen) {
-    const CByteReader s = Line(szInput, nLen);
+    return CheckEngPrevWide(Line(szInput, nLen), p);
+}
+
+BOOL CBrailleTransMain::CheckEngPrevWide(const CByteReader& s, int p) {
     return p > 2 && (IsWideLetter(s, p - 3) || IsWideGreek(s, p - 3));
 }
 
 BOOL CBrailleTransMain::CheckEngNextWide(HANPCHAR szInput, int p, int nLen) {
-    const CByteReader s = Line(szInput, nLen);
-    return p >= 0 && static_cast<ptrdiff_t>(p) + 3 < nLen &&
+    return CheckEngNextWide(Line(szInput, nLen), p);
+}
+
+BOOL CBrailleTransMain::CheckEngNextWide(const CByteReader& s, int p) {
+    return p >= 0 && static_cast<size_t>(p) + 3 < s.size() &&
            (IsWideLetter(s, p + 3) || IsWideGreek(s, p + 3));
 }
 
 BOOL CBrailleTransMain::CheckEngPrevWideContinue(HANPCHAR szInput, int p) {
-    const CByteReader s = Line(szInput);
+    return CheckEngPrevWideContinue(Line(szInput), p);
+}
+
+BOOL CBrailleTransMain::CheckEngPrevWideContinue(const CByteReader& s, int p) {
     for (ptrdiff_t i = p; i > 0;) {
         if (i >= 3 && (IsWideLetter(s, i - 3) || IsWideGreek(s, i - 3))) return true;
         const BYTE b = s[i - 1];
@@ -594,4 +599,89 @@ BOOL CBrailleTransMain::CheckEngPrevWideContinue(HANPCHAR szInput, int p) {
         --i;
     }
     return false;
+}
+
+// --- Display reading and word wrap --------------------------------------------------------------
+
+namespace {
+
+CByteReader DisplayLine(const BYTE* s) {
+    return Line(s);
+}
+
+// Copies the display bytes of line into szOutput, at most nOutputSize of them.
+int CopyDisplay(const std::wstring& line, BYTE* szOutput, int nOutputSize) {
+    if (line.empty()) return 0;
+    const std::string bytes = CBrailleDisplay::DisplayBytes(line);
+    const size_t count = std::min(bytes.size(), static_cast<size_t>(nOutputSize));
+    std::memcpy(szOutput, bytes.data(), count);
+    return static_cast<int>(count);
+}
+
+}  // namespace
+
+char* CBrailleTransMain::TransForwardReadData(BYTE* szInput, int& nStartPos, int nLineLength) {
+    std::string text;
+    try {
+        CBrailleDisplay display(*this, DisplayLine(szInput), nLineLength);
+        text = display.ReadUnit(nStartPos);
+    } catch (const std::exception&) {
+        text.clear();
+    }
+    char* out = new char[text.size() + 1];
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+int CBrailleTransMain::TransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize) {
+    return TransForwardReadDisplay2(szInput, 0, -1, szOutput, nOutputSize);
+}
+
+int CBrailleTransMain::TransForwardReadDisplay2(BYTE* szInput, int nStartSavePos, int nEndPos,
+                                                BYTE* szOutput, int nOutputSize) {
+    if (szInput == nullptr || szOutput == nullptr || nOutputSize <= 0) return 0;
+    try {
+        CBrailleDisplay display(*this, DisplayLine(szInput));
+        if (display.size() == 0) return 0;
+        const int end = nEndPos == -1 ? display.size() : nEndPos;
+        CBrailleDisplay::Walk walk;
+        std::wstring line;
+        display.ReadRange(walk, nStartSavePos, end, line);
+        return CopyDisplay(line, szOutput, nOutputSize);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void CBrailleTransMain::GetDisplaySize(CPoint ptStart, CPoint& ptEnd, int icnt, HANPCHAR pszChars,
+                                       int iLen) {
+    try {
+        CBrailleDisplay(*this, DisplayLine(pszChars)).Measure(ptStart, ptEnd, icnt, iLen);
+    } catch (const std::exception&) {
+        ptEnd = CPoint(ptStart.x == -1 ? -1 : ptStart.x - 1, ptStart.y);
+    }
+}
+
+BOOL CBrailleTransMain::GetWordWrapSize(CPoint ptStart, CPoint& ptEnd, int icnt, HANPCHAR pszChars,
+                                        int iLen) {
+    try {
+        return CBrailleDisplay(*this, DisplayLine(pszChars)).NextLine(ptStart, ptEnd, icnt, iLen);
+    } catch (const std::exception&) {
+        ptEnd = m_ptNull;
+        return false;
+    }
+}
+
+std::wstring CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars) {
+    if (pszChars == nullptr) return std::wstring();
+    size_t len = std::strlen(reinterpret_cast<const char*>(pszChars));
+    for (int i = 0; i < 2 && len > 0 && IsLineBreak(pszChars[len - 1]); ++i) pszChars[--len] = 0;
+    // A count above INT_MAX, set from a negative int, counts as 1 as well.
+    const int cells =
+        m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
+    try {
+        return CBrailleDisplay(*this, CByteReader(pszChars, len)).Wrap(cells);
+    } catch (const std::exception&) {
+        return std::wstring();
+    }
 }

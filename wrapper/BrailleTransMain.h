@@ -67,6 +67,7 @@ public:
     // as the braille byte after it asks. Empty for anything else, and for a Hanja while the
     // front end is not open. Any position of a 32-bit x works.
     std::wstring ConvWideBuho(CPoint ptCursor, BYTE* pszChars);
+    std::wstring ConvWideBuho(const CByteReader& s, LONG x);
     // The reading (a Hangul syllable) of the Hanja whose two KS C 5601 bytes start at pChar;
     // 0 outside the Hanja rows or for a null pointer. Writes three information lines tagged
     // "ConvWideBuho" to the platform log.
@@ -82,34 +83,81 @@ public:
     HANPCHAR HanBrlToHanStr(HANPCHAR strData);
 
     // --- Predicates on braille code used while reading the display ---------------------------
+    // Each also comes in a form that takes the line already measured, for callers that ask many
+    // questions of one line.
 
     // The unit at nStartPos starts an English passage that touches Korean text. Unless bWide,
     // the byte there must be an English cell outside a marker sequence.
     BOOL IsFirstEng(int nStartPos, BYTE* pszChars, bool bWide);
+    BOOL IsFirstEng(const CByteReader& s, int nStartPos, bool bWide);
     // A Hangul cell follows the unit at nStartPos before any further English or punctuation.
     BOOL IsLastEng(int nStartPos, BYTE* pszChars, bool bWide);
+    BOOL IsLastEng(const CByteReader& s, int nStartPos, bool bWide);
     // The digit code at pCurrX needs the number sign.
     BOOL IsNumberSign(BYTE* pszChars, int pCurrX);
+    BOOL IsNumberSign(const CByteReader& s, int pCurrX);
     // False for the bytes a number continues across with one number sign: digit codes, the
     // comma, hyphen, full stop and colon (codes and ASCII); true for every other byte.
     BOOL IsAddNumberSignAfterBuho(int ch);
     // The English cell at nStartPos read as a punctuation mark of English braille: its
     // punctuation code, or 0. For some marks sLogic receives their Korean-braille cells.
     TCHAR IsLogicPun(int nStartPos, BYTE* pszChars, std::wstring& sLogic);
+    TCHAR IsLogicPun(const CByteReader& s, int nStartPos, std::wstring& sLogic);
     // The byte at nStartPos belongs to a marker sequence.
     BOOL IsSpecialChar(int nStartPos, BYTE* pszChars);
     // A `,,` run of capitals is open in the word before p.
     BOOL CheckUpper(HANPCHAR szInput, int p);
+    BOOL CheckUpper(const CByteReader& s, int p);
     // The word holding p contains no archaic Hangul letter (wide codes 0xD6 0xA4 ...).
     BOOL CheckWord(HANPCHAR szInput, int p, int nLen);
+    BOOL CheckWord(const CByteReader& s, int p);
     // The wide letter at p belongs to a word of wide letters.
     BOOL CheckWordEnglish(HANPCHAR szInput, int p, int nLen);
+    BOOL CheckWordEnglish(const CByteReader& s, int p);
     // A wide Latin or Greek letter ends just before p.
     BOOL CheckEngPrevWide(HANPCHAR szInput, int p, int nLen);
+    BOOL CheckEngPrevWide(const CByteReader& s, int p);
     // A wide Latin or Greek letter follows the three bytes at p.
     BOOL CheckEngNextWide(HANPCHAR szInput, int p, int nLen);
+    BOOL CheckEngNextWide(const CByteReader& s, int p);
     // Walking back over ASCII and full-stop codes from p reaches a wide Latin or Greek letter.
     BOOL CheckEngPrevWideContinue(HANPCHAR szInput, int p);
+    BOOL CheckEngPrevWideContinue(const CByteReader& s, int p);
+
+    // --- Display reading and word wrap --------------------------------------------------------
+    // Braille code (zero-terminated) becomes display text: one braille-ASCII byte per display
+    // cell, control bytes passed through. The mathematics and undefined-cell markers set
+    // m_bMath and m_bUndefined while reading; both last from one call to the next until a
+    // closing marker or OpenTranslator clears them.
+
+    // The display text of the unit at nStartPos of szInput, in a new zero-terminated buffer
+    // that the caller frees with delete[] (empty when the unit shows nothing or nStartPos lies
+    // outside the string). On return nStartPos is the unit's last byte. nLineLength is the
+    // length of the string; a larger value is taken as the string's own length.
+    char* TransForwardReadData(BYTE* szInput, int& nStartPos, int nLineLength);
+    // The display text of the whole of szInput into szOutput: at most nOutputSize bytes, no
+    // terminator added. Returns the bytes written; 0 for a null pointer, empty input or
+    // nOutputSize <= 0.
+    int TransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize);
+    // As TransForwardReadDisplay, keeping only the units whose last byte lies at or after
+    // nStartSavePos, up to the unit that reaches nEndPos (-1: the end of the string). The
+    // markers before the range take effect.
+    int TransForwardReadDisplay2(BYTE* szInput, int nStartSavePos, int nEndPos, BYTE* szOutput,
+                                 int nOutputSize);
+
+    // Measures at most icnt display cells of pszChars (iLen bytes) from ptStart.x (-1: from
+    // 0). ptEnd receives the last position measured, one below the start when nothing fits,
+    // with ptStart.y as its y.
+    void GetDisplaySize(CPoint ptStart, CPoint& ptEnd, int icnt, HANPCHAR pszChars, int iLen);
+    // The start of the line after the one that begins at ptStart.x and holds icnt cells, broken
+    // at a blank where one is near: true with ptEnd.x at that start, which always lies beyond
+    // ptStart.x. False with ptEnd set to m_ptNull when the rest fits; false with ptEnd
+    // unchanged when icnt < 1 or ptStart.y differs from ptEnd.y.
+    BOOL GetWordWrapSize(CPoint ptStart, CPoint& ptEnd, int icnt, HANPCHAR pszChars, int iLen);
+    // Every display line of pszChars for m_nCellCount cells (at least 1), each followed by
+    // "\r\n". Overwrites up to two line-break bytes at the end of pszChars with zeros. A null
+    // pointer gives the empty string.
+    std::wstring AutoWordWrap(HANPCHAR pszChars);
 
     CPoint m_ptNull;      // no position
     int** g_EngIdxPt;     // forward English index, owned while open

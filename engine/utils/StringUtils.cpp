@@ -2,6 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "utf8Decoder.h"
 
 namespace {
 
@@ -152,4 +156,48 @@ std::wstring Utf8ToWide(const std::string& s) {
         i += len;
     }
     return out;
+}
+
+namespace {
+
+template <typename S>
+bool IsAscii(const S& s) {
+    for (auto c : s) {
+        if (static_cast<unsigned long>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring KscToWide(const std::string& text) {
+    const std::string ksc(text.c_str());  // up to the first zero byte
+    if (IsAscii(ksc)) return std::wstring(ksc.begin(), ksc.end());
+    unsigned char* utf8 = nullptr;
+    int utf8Len = 0;
+    std::wstring out;
+    if (encode_UTF8(reinterpret_cast<const unsigned char*>(ksc.data()),
+                    static_cast<int>(ksc.size()), &utf8, &utf8Len) == 0 &&
+        utf8 != nullptr) {
+        out = Utf8ToWide(std::string(reinterpret_cast<char*>(utf8), static_cast<size_t>(utf8Len)));
+    }
+    std::free(utf8);
+    return out;
+}
+
+std::string WideToKsc(const std::wstring& text) {
+    if (IsAscii(text)) {
+        std::string out;
+        for (wchar_t c : text) {
+            if (c == 0) break;
+            out += static_cast<char>(c);
+        }
+        return out;
+    }
+    const std::string utf8 = WideToUtf8(text);
+    // A character gives at most as many KS C 5601 bytes as it has UTF-8 bytes.
+    std::vector<char> ksc(utf8.size() + 1, 0);
+    decode_UTF8(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()),
+                ksc.data(), static_cast<int>(ksc.size()));
+    return std::string(ksc.data());
 }

@@ -40,4 +40,12 @@ std::string WideToUtf8(const std::wstring& s);
 // above U+10FFFF included), keeping what came before it.
 std::wstring Utf8ToWide(const std::string& s);
 
+// KS C 5601 text as wide characters, through UTF-8 (encode_UTF8, then Utf8ToWide). Stops at a
+// zero byte. ASCII text is copied as it is.
+std::wstring KscToWide(const std::string& text);
+
+// Wide characters as KS C 5601 text, through UTF-8 (WideToUtf8, then decode_UTF8): characters
+// without a KS C 5601 form become blanks. ASCII text is copied as it is.
+std::string WideToKsc(const std::wstring& text);
+
 #endif  // BRAILLE_ENGINE_UTILS_STRINGUTILS_H

@@ -1,0 +1,510 @@
+#include "BrailleDisplay.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "BrailleTransMain.h"
+#include "StringUtils.h"
+#include "utf8Decoder.h"
+
+namespace {
+
+constexpr BYTE kFullStopCode = 0x8D;
+constexpr BYTE kSlashCell = 0xAD;      // Hangul cell shown as a slash
+constexpr BYTE kNumberCell = 0xFC;     // shown as the number sign
+constexpr BYTE kBlankCode = 0xFF;      // shown as a blank
+constexpr int kFileTypeText = 605;     // letters copied, but signs still written
+constexpr BYTE kCloseQuoteRow = 0xA1;  // 0xD6 0xA1 0xB1 / 0xAF: the closing quotation marks
+constexpr BYTE kCloseDouble = 0xB1;
+constexpr BYTE kCloseSingle = 0xAF;
+
+bool InRange(unsigned b, unsigned lo, unsigned hi) {
+    return b >= lo && b <= hi;
+}
+
+std::wstring WidenAscii(const std::string& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return KscToWide(text);
+        out += static_cast<wchar_t>(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+CBrailleDisplay::CBrailleDisplay(CBrailleTransMain& front, const CByteReader& line, int nLineLength)
+    : m_front(front),
+      m_line(line.data(), std::min(line.size(), static_cast<size_t>(kMaxLine))),
+      m_nLen(static_cast<int>(m_line.size())),
+      m_nLineLength(nLineLength < 0 || nLineLength > m_nLen ? m_nLen : nLineLength) {}
+
+// --- State ---------------------------------------------------------------------------------------
+
+void CBrailleDisplay::SetMath(BOOL b) {
+    m_front.m_bMath = b;
+    m_walk.math = b ? 1 : 0;
+}
+
+void CBrailleDisplay::SetUndefined(BOOL b) {
+    m_front.m_bUndefined = b;
+    m_walk.undefined = b ? 1 : 0;
+}
+
+void CBrailleDisplay::TakeMarkersAfterUnit() {
+    for (int i = 0; i < 2 && m_line[m_walk.pos] == BRL_UNDEFINED; ++i) {
+        const BYTE next = m_line[m_walk.pos + 1];
+        if (next == BRL_UNDEFINED_OPEN) SetUndefined(true);
+        if (next == BRL_UNDEFINED_CLOSE) SetUndefined(false);
+        m_walk.pos += 2;
+    }
+}
+
+bool CBrailleDisplay::Grade2Text() const {
+    return m_front.m_nDisplayGradeofBrl == 2 && m_front.m_nFileType != kFileTypeText;
+}
+
+// --- Units ---------------------------------------------------------------------------------------
+
+int CBrailleDisplay::UnitLast(int p) const {
+    const BYTE b = m_line[p];
+    const bool hasNext = p + 1 < m_nLen;
+    switch (b) {
+        case BRL_RESERVATION:
+            return hasNext && (m_line[p + 1] == 0x80 || m_line[p + 1] == 0x81) ? p + 1 : p;
+        case BRL_ATSIGN:
+        case BRL_UNDEFINED:
+            return hasNext ? p + 1 : p;
+        case BRL_EXTENSION:
+            return p + 2;
+        default:
+            return p;
+    }
+}
+
+std::string CBrailleDisplay::ReadUnit(int& p) {
+    if (p < 0 || p >= m_nLen) return std::string();
+    const BYTE b = m_line[p];
+    const bool hasNext = p + 1 < m_nLen;
+    const BYTE next = m_line[p + 1];
+
+    switch (b) {
+        case BRL_RESERVATION:
+            if (hasNext && next == 0x80) {
+                ++p;
+                return "_+";
+            }
+            if (hasNext && next == 0x81) {
+                ++p;
+                return "_:";
+            }
+            return std::string();
+        case BRL_ATSIGN:
+            if (hasNext) {
+                if (next == BRL_MATH_OPEN) SetMath(true);
+                if (next == BRL_MATH_CLOSE) SetMath(false);
+                ++p;
+            }
+            return std::string();
+        case BRL_UNDEFINED:
+            if (hasNext) {
+                if (next == BRL_UNDEFINED_OPEN) SetUndefined(true);
+                if (next == BRL_UNDEFINED_CLOSE) SetUndefined(false);
+                ++p;
+            }
+            return std::string();
+        case BRL_EXTENSION:
+            return WideUnit(p);
+        case BRL_SEPARATOR:
+        case kBlankCode:
+        case BRL_BLANK:
+            return " ";
+        case kSlashCell:
+            return "/";
+        case BRL_VOWEL_SEPARATOR:
+            return "-";
+        case BRL_JAMO_INDICATOR:
+            return m_front.CheckWord(m_line, p) ? "=" : "";
+        case kNumberCell:
+            return "#";
+        default:
+            break;
+    }
+    if (IsPunctCode(b)) return WideToKsc(m_front.m_cTransBuho.ConvBuho(p, m_line));
+    if (IsHangulCell(b)) return std::string(1, static_cast<char>(b - 0x80));
+    if (IsControlByte(b)) return std::string(1, static_cast<char>(b));
+    if (IsDigitCode(b)) return DigitUnit(p);
+    return EnglishUnit(p);
+}
+
+std::string CBrailleDisplay::DigitUnit(int p) {
+    const BYTE b = m_line[p];
+    if (Grade2Text())
+        return std::string(1, b == BRL_DIGIT_ZERO ? '0' : static_cast<char>(b - 0x8F));
+    std::string text;
+    if (m_front.IsNumberSign(m_line, p)) text = "#";
+    text += static_cast<char>(b - 0x5F);
+    return text;
+}
+
+std::string CBrailleDisplay::EnglishUnit(int p) {
+    const BYTE b = m_line[p];
+    if (m_front.m_bUndefined) return std::string(1, static_cast<char>(b));
+
+    const bool start = !Grade2Text() && !m_front.m_bMath && m_front.IsFirstEng(m_line, p, false) &&
+                       !m_front.CheckEngPrevWide(m_line, p) &&
+                       !m_front.CheckEngPrevWideContinue(m_line, p);
+    std::string text;
+    if (!start) {
+        text = std::string(1, static_cast<char>(b));
+    } else if (b != ';') {
+        text = std::string("0") + static_cast<char>(b);
+    } else if (p >= 1 && IsDigitCode(m_line[p - 1])) {
+        text = "0";  // the letter sign after a number
+    } else {
+        // A single letter directly followed by Hangul needs no letter sign, unless it begins the
+        // line.
+        const bool hangulAfter =
+            (p + 2 < m_nLen && IsHangulCell(m_line[p + 2])) ||
+            (p + 3 < m_nLen && m_line[p + 2] == BRL_BLANK && IsHangulCell(m_line[p + 3]));
+        int q = p - 1;
+        while (q >= 0 && m_line[q] == BRL_BLANK) --q;
+        text = hangulAfter && q >= 0 ? "0" : "0;";
+    }
+    EnglishEnd(p, text, false);
+    return text;
+}
+
+std::string CBrailleDisplay::WideUnit(int& p) {
+    const BYTE c1 = m_line[p + 1];
+    const BYTE c2 = m_line[p + 2];
+    std::wstring text = m_front.ConvWideBuho(m_line, p);
+
+    // Hangul letters show the jamo indicator only in words with archaic letters.
+    if (c1 == 0xA4 && InRange(c2, 0xA1, 0xD3) && !m_front.CheckWord(m_line, p)) {
+        text.erase(std::remove(text.begin(), text.end(), L'='), text.end());
+    }
+    const bool capital = IsWideCapital(m_line, p);
+    if (capital) {
+        // Inside a run of capitals the capital sign is written once.
+        if (m_front.CheckUpper(m_line, p) && !text.empty()) text.erase(0, 1);
+        if (m_front.CheckWordEnglish(m_line, p)) {
+            if (p >= 3 && IsWideCapital(m_line, p - 3)) {
+                if (!text.empty()) text.erase(0, 1);
+            } else if (IsWideCapital(m_line, p + 3)) {
+                text.insert(0, 1, L',');
+            }
+        }
+    }
+
+    const bool greek = IsWideGreek(m_line, p);
+    const bool englishLike = capital || IsWideSmall(m_line, p) || IsWideRoman(m_line, p) || greek;
+    bool start = false;
+    if (englishLike && !m_front.m_bMath && m_front.IsFirstEng(m_line, p, true)) {
+        // English earlier in the same word needs no second start sign.
+        bool found = false;
+        for (int cur = p;;) {
+            if (cur >= 3 && (IsWideLetter(m_line, cur - 3) || IsWideGreek(m_line, cur - 3))) {
+                found = true;
+                break;
+            }
+            if (cur <= 1) break;
+            --cur;
+            const BYTE c = m_line[cur];
+            if (IsEnglishCell(c)) {
+                found = true;
+                break;
+            }
+            if (c == BRL_BLANK && !IsPunctCode(m_line[cur - 1])) break;
+        }
+        start = !found && !(p >= 3 && IsWideRoman(m_line, p - 3));
+    }
+    const bool endCheck = englishLike && !greek && !(start && IsWideRoman(m_line, p + 3));
+
+    std::string out = start ? "0" : "";
+    out += WideToKsc(text);
+    p += 2;
+    if (endCheck) EnglishEnd(p, out, true);
+    return out;
+}
+
+bool CBrailleDisplay::OnlyBlanksAfter(int q, int end) const {
+    for (int i = q + 1; i < end; ++i) {
+        if (m_line[i] != BRL_BLANK) return false;
+    }
+    return true;
+}
+
+void CBrailleDisplay::EnglishEnd(int q, std::string& text, bool bWide) {
+    if (Grade2Text()) return;
+    if (q + 1 < m_nLineLength && m_line[q + 1] == kFullStopCode) return;
+    const size_t r = text.empty() ? 0 : text.size() - 1;
+
+    if (!m_front.m_bMath && m_front.IsLastEng(m_line, q, bWide) &&
+        !m_front.CheckEngNextWide(m_line, q)) {
+        std::wstring sLogic;
+        if (m_front.IsLogicPun(m_line, q, sLogic) != 0) {
+            // The mark ends the passage; some take Korean cells in its place.
+            if (!sLogic.empty()) {
+                text.resize(r);
+                text += WideToKsc(sLogic);
+            }
+            return;
+        }
+        if (q == m_nLen - 1) {
+            text += '4';
+            return;
+        }
+        const BYTE next = m_line[q + 1];
+        if (IsDigitCode(next)) return;
+        if (IsHangulCell(next)) {
+            for (int i = q;; --i) {
+                const BYTE c = m_line[i - 1];
+                if (i <= 0 || c == 0 || CBrailleTransBuho::SpecialAt(m_line, i - 1) ||
+                    CBrailleTransBuho::SpecialAt(m_line, i - 2) ||
+                    CBrailleTransBuho::SpecialAt(m_line, i - 3) || IsHangulCell(c) ||
+                    c == BRL_BLANK) {
+                    text += '4';
+                    return;
+                }
+                if (IsDigitCode(c)) {
+                    text += static_cast<char>(BRL_SEPARATOR);
+                    return;
+                }
+            }
+        }
+        if (next == BRL_EXTENSION && m_line[q + 2] == kCloseQuoteRow &&
+            (m_line[q + 3] == kCloseDouble || m_line[q + 3] == kCloseSingle)) {
+            return;
+        }
+        text += '4';
+        return;
+    }
+
+    // Only blanks follow: a passage of one word that touches Korean gets its end sign here.
+    if (q >= 1 && OnlyBlanksAfter(q, m_nLen) &&
+        (m_front.IsFirstEng(m_line, q, false) ||
+         (m_line[q - 1] == ';' && m_front.IsFirstEng(m_line, q - 1, false)))) {
+        text += '4';
+    }
+}
+
+// --- Walks ---------------------------------------------------------------------------------------
+
+void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first) {
+    m_walk = walk;
+    if (m_walk.math >= 0) m_front.m_bMath = m_walk.math != 0;
+    if (m_walk.undefined >= 0) m_front.m_bUndefined = m_walk.undefined != 0;
+    end = std::min(end, m_nLen);
+    bool inRange = false;
+    while (m_walk.pos < end) {
+        int p = m_walk.pos;
+        if (!inRange && UnitLast(p) >= from) {
+            inRange = true;
+            if (first != nullptr) *first = m_walk;
+        }
+        if (inRange) {
+            const std::string text = ReadUnit(p);
+            if (!text.empty()) line += WidenAscii(text);
+        } else {
+            // Before the range only the markers count.
+            const BYTE b = m_line[p];
+            p = UnitLast(p);
+            if (p > m_walk.pos && (b == BRL_ATSIGN || b == BRL_UNDEFINED)) {
+                const BYTE next = m_line[p];
+                if (b == BRL_ATSIGN && next == BRL_MATH_OPEN) SetMath(true);
+                if (b == BRL_ATSIGN && next == BRL_MATH_CLOSE) SetMath(false);
+                if (b == BRL_UNDEFINED && next == BRL_UNDEFINED_OPEN) SetUndefined(true);
+                if (b == BRL_UNDEFINED && next == BRL_UNDEFINED_CLOSE) SetUndefined(false);
+            }
+        }
+        m_walk.pos = p + 1;
+        TakeMarkersAfterUnit();
+    }
+    if (first != nullptr && !inRange) *first = m_walk;
+    walk = m_walk;
+}
+
+std::string CBrailleDisplay::DisplayBytes(const std::wstring& line) {
+    const size_t L = line.size();
+    bool ascii = true;
+    for (wchar_t c : line) ascii = ascii && c > 0 && c < 0x80;
+    if (ascii) return std::string(line.begin(), line.end());
+
+    // At most L + 1 bytes of UTF-8 are converted; the result is read as L bytes.
+    std::string utf8 = WideToUtf8(line);
+    if (utf8.size() > L + 1) utf8.resize(L + 1);
+    std::vector<char> ksc(std::max(L, utf8.size()) + 2, 0);
+    decode_UTF8(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()),
+                ksc.data(), static_cast<int>(ksc.size()));
+    return std::string(ksc.data(), L);
+}
+
+// --- Measuring and word wrap ---------------------------------------------------------------------
+
+int CBrailleDisplay::MeasuredUnitLast(int l, int iLen) const {
+    const BYTE b = m_line[l];
+    const BYTE next = l + 1 < iLen ? m_line[l + 1] : 0;
+    if (b == BRL_RESERVATION && (next == 0x80 || next == 0x81)) return l + 1;
+    if (b == BRL_EXTENSION) return l + 2;
+    if (b == BRL_ATSIGN && (next == BRL_MATH_OPEN || next == BRL_MATH_CLOSE)) return l + 1;
+    if (b == BRL_UNDEFINED && next != 0) return l + 4;  // a block of one cell
+    return l;
+}
+
+int CBrailleDisplay::EnglishWidth(int l, int iLen) {
+    const BYTE b = m_line[l];
+    int width = 1;
+    if (m_front.IsFirstEng(m_line, l, false)) {
+        const bool noLetterSign = b == ';' && ((l >= 1 && IsDigitCode(m_line[l - 1])) ||
+                                               (l + 2 < iLen && IsHangulCell(m_line[l + 2])) ||
+                                               (l + 2 < iLen && m_line[l + 2] == BRL_BLANK &&
+                                                l + 3 < iLen && IsHangulCell(m_line[l + 3])));
+        if (!noLetterSign) width = 2;
+    }
+    if (l + 1 < iLen && m_line[l + 1] == kFullStopCode) return width;
+    if (m_front.IsLastEng(m_line, l, false)) {
+        std::wstring sLogic;
+        if (m_front.IsLogicPun(m_line, l, sLogic) != 0) {
+            if (sLogic.size() >= 2) width += static_cast<int>(sLogic.size()) - 1;
+        } else if (!(l < iLen - 1 && IsDigitCode(m_line[l + 1]))) {
+            ++width;
+        }
+    } else if (l >= 1 && OnlyBlanksAfter(l, std::min(iLen, m_nLen)) &&
+               (m_front.IsFirstEng(m_line, l, false) ||
+                (m_line[l - 1] == ';' && m_front.IsFirstEng(m_line, l - 1, false)))) {
+        ++width;
+    }
+    return width;
+}
+
+void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen) {
+    const int start = ptStart.x == -1 ? 0 : static_cast<int>(ptStart.x);
+    ptEnd = CPoint(start, ptStart.y);
+    iLen = std::min(iLen, m_nLen);
+    const bool grade2 = m_front.m_nDisplayGradeofBrl == 2;
+    int count = 0;
+    int last = start - 1;
+    for (int l = start; icnt > 0 && l >= 0 && l < iLen && m_line[l] != 0;) {
+        const BYTE b = m_line[l];
+        const int unitLast = MeasuredUnitLast(l, iLen);
+        int width;
+        if (b == BRL_EXTENSION) {
+            width = static_cast<int>(m_front.ConvWideBuho(m_line, l).size());
+        } else if (unitLast > l) {
+            // Reservation codes show two cells, the one-cell undefined block one; the
+            // mathematics markers show nothing.
+            width = b == BRL_RESERVATION ? 2 : b == BRL_UNDEFINED ? 1 : 0;
+            if (b == BRL_ATSIGN) m_front.m_bMath = m_line[l + 1] == BRL_MATH_OPEN;
+        } else if (b == BRL_RESERVATION || b == BRL_ATSIGN || b == BRL_UNDEFINED) {
+            width = 0;
+        } else if (b == kBlankCode || IsHangulCell(b) || b == kNumberCell || b == BRL_BLANK) {
+            width = 1;
+        } else if (IsPunctCode(b)) {
+            width = static_cast<int>(m_front.m_cTransBuho.ConvBuho(l, m_line).size());
+            if (count + width > icnt) {
+                // The symbol does not fit: the line ends before it.
+                ptEnd.x = l - 1;
+                return;
+            }
+        } else if (IsControlByte(b)) {
+            width = m_front.m_bShowCmd ? 1 : 0;
+        } else if (IsDigitCode(b)) {
+            width = grade2 ? 1 : 1 + (m_front.IsNumberSign(m_line, l) ? 1 : 0);
+        } else {
+            width = grade2 ? 1 : EnglishWidth(l, iLen);
+        }
+        count += width;
+        last = unitLast;
+        l = unitLast + 1;
+        if (count >= icnt) break;
+    }
+    ptEnd.x = last;
+}
+
+BOOL CBrailleDisplay::NextLine(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen) {
+    if (icnt < 1 || ptStart.y != ptEnd.y) return false;
+    if (ptStart.x == -1) ptStart.x = 0;
+    iLen = std::min(iLen, m_nLen);
+    const int start = static_cast<int>(ptStart.x);
+    if (start < 0 || start >= iLen) {
+        ptEnd = m_front.m_ptNull;  // nothing to measure
+        return false;
+    }
+    ptEnd = ptStart;
+    Measure(ptStart, ptEnd, icnt, iLen);
+    // A line holds at least its first unit, however wide.
+    const int firstLast = MeasuredUnitLast(start, iLen);
+    if (ptEnd.x < firstLast) ptEnd.x = firstLast;
+    if (ptEnd.x >= iLen - 1) {
+        ptEnd = m_front.m_ptNull;
+        return false;
+    }
+
+    int e = static_cast<int>(ptEnd.x);
+    if (m_line[e + 1] == BRL_BLANK) ++e;
+    if (m_line[e] == BRL_BLANK) {
+        // Blanks at the break stay on this line.
+        int k = e + 1;
+        while (k < iLen && m_line[k] == BRL_BLANK) ++k;
+        ptEnd.x = k;
+        return true;
+    }
+    // Inside a word: break at the last blank of the line, or cut the word.
+    int k = e - 1;
+    while (k > start && m_line[k] != BRL_BLANK) --k;
+    if (k > start) {
+        const bool blockBefore =
+            m_line[k - 2] == BRL_UNDEFINED && m_line[k - 1] == BRL_UNDEFINED_OPEN;
+        ptEnd.x = blockBefore ? k + 3 : k + 1;
+    } else {
+        ptEnd.x = e + 1;
+    }
+    return true;
+}
+
+std::string CBrailleDisplay::RenderLine(Walk& start, int from, int end) {
+    Walk walk = start;
+    std::wstring line;
+    ReadRange(walk, from, end, line, &start);
+    return DisplayBytes(line);
+}
+
+std::wstring CBrailleDisplay::Wrap(int cells) {
+    const int n = m_nLen;
+    const int c = std::max(cells, 1);
+    const size_t cellCount = static_cast<size_t>(c);
+    std::wstring result;
+    Walk lineStart;  // the walk before the first unit of the current line
+    int s = 0;
+    CPoint w(0, 0);
+    while (w != m_front.m_ptNull) {
+        NextLine(CPoint(s, 0), w, c, n);
+        if (w == m_front.m_ptNull || w.x >= n || w.x <= s) {
+            result += WidenAscii(RenderLine(lineStart, s, n));
+            result += L"\r\n";
+            break;
+        }
+        std::string text = RenderLine(lineStart, s, static_cast<int>(w.x));
+        if (text.size() > cellCount && text[cellCount] != ' ') {
+            // The line came out wider than measured: break it at an earlier blank.
+            const LONG measured = w.x;
+            if (w.x >= 3) {
+                for (LONG k = w.x - 1; k >= 2; --k) {
+                    if (m_line[k] == BRL_BLANK) {
+                        w.x = k;
+                        break;
+                    }
+                }
+            }
+            if (w.x <= s) w.x = measured - 1;
+            if (w.x <= s) w.x = measured;
+            text = RenderLine(lineStart, s, static_cast<int>(w.x));
+        }
+        result += WidenAscii(text);
+        result += L"\r\n";
+        s = static_cast<int>(w.x);
+    }
+    return result;
+}

@@ -1,0 +1,105 @@
+// Display reading and word wrap: braille code read as the cells of a braille display.
+//
+// CBrailleDisplay works on one line of braille code, measured once, for a front end whose
+// options it reads and whose marker state (m_bMath, m_bUndefined) it updates. The front end's
+// TransForwardReadData, TransForwardReadDisplay, TransForwardReadDisplay2, GetDisplaySize,
+// GetWordWrapSize and AutoWordWrap are built on it.
+#ifndef BRAILLE_WRAPPER_BRAILLEDISPLAY_H
+#define BRAILLE_WRAPPER_BRAILLEDISPLAY_H
+
+#include <cstddef>
+#include <string>
+
+#include "BrailleCode.h"
+#include "ByteIO.h"
+#include "Types.h"
+
+class CBrailleTransMain;
+
+// Extension codes of letters and numerals at i: 0xD6 0xA3 x Latin, 0xD6 0xA5 x Roman numerals
+// and Greek.
+inline bool IsWideCapital(const CByteReader& s, ptrdiff_t i) {
+    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA3 && s[i + 2] >= 0xC1 && s[i + 2] <= 0xDA;
+}
+inline bool IsWideSmall(const CByteReader& s, ptrdiff_t i) {
+    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA3 && s[i + 2] >= 0xE1 && s[i + 2] <= 0xFA;
+}
+inline bool IsWideLetter(const CByteReader& s, ptrdiff_t i) {
+    return IsWideCapital(s, i) || IsWideSmall(s, i);
+}
+inline bool IsWideGreek(const CByteReader& s, ptrdiff_t i) {
+    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA5 && s[i + 2] >= 0xC1 && s[i + 2] <= 0xF8;
+}
+inline bool IsWideRoman(const CByteReader& s, ptrdiff_t i) {
+    return s[i] == BRL_EXTENSION && s[i + 1] == 0xA5 &&
+           ((s[i + 2] >= 0xA1 && s[i + 2] <= 0xAA) || (s[i + 2] >= 0xB0 && s[i + 2] <= 0xB9));
+}
+
+class CBrailleDisplay {
+public:
+    // A place in the walk over the units of a line: the start of the next unit, and the value
+    // the last mathematics and undefined-cell markers walked gave (-1: none yet, so the front
+    // end's own state holds). Walking on from a saved place gives what a walk from position 0
+    // gives, which lets word wrap read line after line in one pass.
+    struct Walk {
+        int pos = 0;
+        signed char math = -1;
+        signed char undefined = -1;
+    };
+
+    // nLineLength bounds the look-ahead of the English end rules; a negative value or one past
+    // the line's end stands for the line's end. Lines are read up to kMaxLine bytes.
+    CBrailleDisplay(CBrailleTransMain& front, const CByteReader& line, int nLineLength = -1);
+
+    static const int kMaxLine = 0x1FFFFFFF;
+
+    int size() const { return m_nLen; }
+
+    // The display text (KS C 5601 bytes) of the unit at p; p becomes the unit's last byte.
+    // Empty, p unchanged, when p lies outside the line.
+    std::string ReadUnit(int& p);
+    // Walks on from walk while its position lies below end, appending to line the display text
+    // of every unit whose last byte lies at or after from. When first is given, it receives the
+    // walk as it stood before the first such unit (the walk's end when there is none).
+    void ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first = nullptr);
+    // The display bytes of a line read: its characters as KS C 5601 text, one byte per
+    // character position.
+    static std::string DisplayBytes(const std::wstring& line);
+
+    // See CBrailleTransMain::GetDisplaySize and GetWordWrapSize; iLen bounds the measuring.
+    void Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen);
+    BOOL NextLine(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen);
+    // Every display line of the line for the given number of cells, each followed by "\r\n".
+    std::wstring Wrap(int cells);
+
+private:
+    // The last byte of the unit at p as display reading and as measuring divide the line.
+    int UnitLast(int p) const;
+    int MeasuredUnitLast(int p, int iLen) const;
+
+    void SetMath(BOOL b);
+    void SetUndefined(BOOL b);
+    // The undefined-cell markers that directly follow a unit, at most two.
+    void TakeMarkersAfterUnit();
+
+    bool Grade2Text() const;
+    std::string DigitUnit(int p);
+    std::string EnglishUnit(int p);
+    std::string WideUnit(int& p);
+    void EnglishEnd(int q, std::string& text, bool bWide);
+    bool OnlyBlanksAfter(int q, int end) const;
+    // The display text of an English cell, one cell wide or two with a start sign, and one
+    // more with an end sign: the width measuring gives it.
+    int EnglishWidth(int l, int iLen);
+    // Renders positions from to end of the line, starting from the walk at *start, which then
+    // moves to the first unit rendered.
+    std::string RenderLine(Walk& start, int from, int end);
+
+    CBrailleTransMain& m_front;
+    CByteReader m_line;
+    int m_nLen;
+    int m_nLineLength;
+    Walk m_walk;
+};
+
+#endif  // BRAILLE_WRAPPER_BRAILLEDISPLAY_H
