@@ -38,7 +38,13 @@ CBrailleDisplay::CBrailleDisplay(CBrailleTransMain& front, const CByteReader& li
     : m_front(front),
       m_line(line.data(), std::min(line.size(), static_cast<size_t>(kMaxLine))),
       m_nLen(static_cast<int>(m_line.size())),
-      m_nLineLength(nLineLength < 0 || nLineLength > m_nLen ? m_nLen : nLineLength) {}
+      m_nLineLength(nLineLength < 0 || nLineLength > m_nLen ? m_nLen : nLineLength) {
+    m_front.m_cTransBuho.BeginLine(m_line);
+}
+
+CBrailleDisplay::~CBrailleDisplay() {
+    m_front.m_cTransBuho.EndLine();
+}
 
 // --- State ---------------------------------------------------------------------------------------
 

@@ -50,6 +50,9 @@ public:
     // nLineLength bounds the look-ahead of the English end rules; a negative value or one past
     // the line's end stands for the line's end. Lines are read up to kMaxLine bytes.
     CBrailleDisplay(CBrailleTransMain& front, const CByteReader& line, int nLineLength = -1);
+    ~CBrailleDisplay();
+    CBrailleDisplay(const CBrailleDisplay&) = delete;
+    CBrailleDisplay& operator=(const CBrailleDisplay&) = delete;
 
     static const int kMaxLine = 0x1FFFFFFF;
 

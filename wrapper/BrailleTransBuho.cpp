@@ -1,5 +1,6 @@
 #include "BrailleTransBuho.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "BrailleCode.h"
@@ -462,8 +463,7 @@ std::wstring CBrailleTransBuho::DoubleQuotation(const CByteReader& line, int p) 
     } else if (line[p + 2] == kBlank) {
         open = false;
     } else {
-        int count = 0;
-        for (int q = 0; q < p; ++q) count += line[q] == kDoubleQuot;
+        const int count = MarksBefore(line, p, kDoubleQuot);
         open = count % 2 == 0;
     }
     m_bDoubleQuot = open;
@@ -487,12 +487,43 @@ std::wstring CBrailleTransBuho::SingleQuotation(const CByteReader& line, int p) 
     } else if (Leng(line, p) == 1) {
         open = false;
     } else {
-        int count = 0;
-        for (int q = 0; q < p; ++q) count += line[q] == kSingleQuot;
+        const int count = MarksBefore(line, p, kSingleQuot);
         open = count % 2 == 0;
     }
     m_bSingleQuot = open;
     return Widen(m_sPunTable[open ? kRowSingleOpen : kRowSingleClose].m_tcHanCom);
+}
+
+void CBrailleTransBuho::BeginLine(const CByteReader& line) {
+    m_indexedLine = line;
+    m_bIndexed = false;
+    m_doubleQuotes.clear();
+    m_singleQuotes.clear();
+}
+
+void CBrailleTransBuho::EndLine() {
+    BeginLine(CByteReader());
+    m_doubleQuotes.shrink_to_fit();
+    m_singleQuotes.shrink_to_fit();
+}
+
+int CBrailleTransBuho::MarksBefore(const CByteReader& line, int p, BYTE mark) {
+    if (line.data() != m_indexedLine.data() || line.size() != m_indexedLine.size() ||
+        line.empty()) {
+        int count = 0;
+        for (int q = 0; q < p; ++q) count += line[q] == mark;
+        return count;
+    }
+    if (!m_bIndexed) {
+        for (size_t q = 0; q < line.size(); ++q) {
+            const BYTE c = line[static_cast<ptrdiff_t>(q)];
+            if (c == kDoubleQuot) m_doubleQuotes.push_back(static_cast<int>(q));
+            if (c == kSingleQuot) m_singleQuotes.push_back(static_cast<int>(q));
+        }
+        m_bIndexed = true;
+    }
+    const std::vector<int>& marks = mark == kDoubleQuot ? m_doubleQuotes : m_singleQuotes;
+    return static_cast<int>(std::lower_bound(marks.begin(), marks.end(), p) - marks.begin());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #define BRAILLE_WRAPPER_BRAILLETRANSBUHO_H
 
 #include <string>
+#include <vector>
 
 #include "ByteIO.h"
 #include "Types.h"
@@ -73,6 +74,12 @@ public:
     // The same on a line already measured.
     static BOOL SpecialAt(const CByteReader& line, int p);
 
+    // Between BeginLine and EndLine, conversions on that line (same bytes, same length) count
+    // the quotation marks before a position from an index built once, so reading a long line
+    // stays linear. The line must not change until EndLine.
+    void BeginLine(const CByteReader& line);
+    void EndLine();
+
     UINT m_nIdx;
     UINT m_nDataType;
     UINT m_nDisplayGradeofBrl;
@@ -92,6 +99,11 @@ private:
         char m_tcEngMath[7];  // English, number context
         char m_tcSymbol;      // the ASCII symbol
     };
+    CByteReader m_indexedLine;
+    bool m_bIndexed = false;
+    std::vector<int> m_doubleQuotes;  // positions of the marks on m_indexedLine
+    std::vector<int> m_singleQuotes;
+
     static const int kPunTableRows = 36;
     static const PunTable m_sPunTable[kPunTableRows];
 
@@ -109,6 +121,8 @@ private:
                         BOOL iNextNumber) const;
     std::wstring DoubleQuotation(const CByteReader& line, int p);
     std::wstring SingleQuotation(const CByteReader& line, int p);
+    // The number of bytes equal to mark (a quotation mark code) before p.
+    int MarksBefore(const CByteReader& line, int p, BYTE mark);
     std::wstring Than(int iLengu, const CByteReader& line, int p, BOOL bMath,
                       BOOL iNextNumber) const;
     std::wstring Parenthesis(int iLangu, const CByteReader& line, int p) const;
