@@ -17,6 +17,7 @@ have /usr/share/dict/american-english || missing+=(wamerican)
 have /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz || missing+=(debian-faq-ko)
 have /usr/share/unicode/Unihan_Readings.txt.bz2 || missing+=(unicode-data)
 have /usr/include/android/android/log.h || missing+=(android-liblog-dev)
+have /usr/include/benchmark/benchmark.h || missing+=(libbenchmark-dev)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
