@@ -147,6 +147,26 @@ TEST_F(BrailleTransBuho, Quotations) {
     EXPECT_TRUE(b.m_bSingleQuot);
 }
 
+// Between BeginLine and EndLine the marks are counted from an index; the forms stay the same,
+// in any order of positions, and a line that is not the indexed one is counted as before.
+TEST_F(BrailleTransBuho, QuotationIndexGivesTheSameForms) {
+    std::mt19937 rng(11);
+    const BYTE pool[] = {0x81, 0x86, 0xA4, 0x61, 0x73, 0x20, 0xD5};
+    std::string s(600, ' ');
+    for (char& c : s) c = static_cast<char>(pool[rng() % sizeof pool]);
+    BYTE* line = reinterpret_cast<BYTE*>(&s[0]);
+    const int n = static_cast<int>(s.size());
+    std::vector<std::wstring> plain;
+    for (int p = 0; p < n; ++p) plain.push_back(b.ConvBuho(p, line));
+
+    const CByteReader reader(line, s.size());
+    b.BeginLine(reader);
+    for (int p = n - 1; p >= 0; --p) EXPECT_EQ(b.ConvBuho(p, reader), plain[p]) << p;
+    EXPECT_EQ(W2S(b.ConvBuho(4, L("A4 81 A4 A4 81 A4 A4"))), "0");  // another line
+    b.EndLine();
+    for (int p = 0; p < n; ++p) EXPECT_EQ(b.ConvBuho(p, line), plain[p]) << p;
+}
+
 TEST_F(BrailleTransBuho, SignsByContextAndGrade) {
     Check({
         // Dollar.
