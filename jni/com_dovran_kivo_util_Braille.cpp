@@ -22,7 +22,8 @@ constexpr int MINOR_VERSION = 0;
 constexpr int PATCH_VERSION = 3;
 
 // The elements of a byte array for the length of a call. get() is null when the array is null
-// or the VM cannot supply its elements; the elements are released with mode 0 (copied back).
+// or the VM cannot supply its elements; the elements are released with mode 0 (copied back) by
+// release() or at the end of the scope.
 class ByteElements {
 public:
     ByteElements(JNIEnv* env, jbyteArray array) : m_env(env), m_array(array) {
@@ -30,8 +31,10 @@ public:
         m_length = env->GetArrayLength(array);
         m_bytes = env->GetByteArrayElements(array, nullptr);
     }
-    ~ByteElements() {
+    ~ByteElements() { release(); }
+    void release() {
         if (m_bytes != nullptr) m_env->ReleaseByteArrayElements(m_array, m_bytes, 0);
+        m_bytes = nullptr;
     }
     ByteElements(const ByteElements&) = delete;
     ByteElements& operator=(const ByteElements&) = delete;
@@ -45,6 +48,22 @@ private:
     jbyte* m_bytes = nullptr;
     jsize m_length = 0;
 };
+
+// The braille code of an input array as a zero-terminated string: the elements themselves when
+// they hold a zero byte, else a terminated copy of them in copy.
+unsigned char* TerminatedCode(const ByteElements& in, std::vector<unsigned char>& copy) {
+    unsigned char* code = in.get();
+    if (std::memchr(code, 0, in.length()) != nullptr) return code;
+    copy.assign(code, code + in.length());
+    copy.push_back(0);
+    return copy.data();
+}
+
+// The bytes that may be written to out: outputLength, but never more than the array holds.
+int OutputRoom(jint outputLength, const ByteElements& out) {
+    const size_t wanted = outputLength > 0 ? static_cast<size_t>(outputLength) : 0;
+    return static_cast<int>(std::min(wanted, out.length()));
+}
 
 // Length of the whole two-byte characters among the first len bytes of KS C 5601 text: a lead
 // byte whose trail byte was cut off is left out.
@@ -83,10 +102,7 @@ jint TransForward(JNIEnv* env, jstring input, jbyteArray output, jint outputLeng
 
     ByteElements out(env, output);
     if (out.get() == nullptr) return 0;
-    // Never more than the array holds, whatever outputLength says.
-    const size_t wanted = outputLength > 0 ? static_cast<size_t>(outputLength) : 0;
-    const int room = static_cast<int>(std::min(wanted, out.length()));
-    return Braille_TransForward(&text[0], out.get(), room);
+    return Braille_TransForward(&text[0], out.get(), OutputRoom(outputLength, out));
 }
 
 jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength) {
@@ -97,13 +113,8 @@ jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint output
     if (out.get() == nullptr) return 0;
 
     // The braille code ends at its first zero byte or at the end of the array.
-    unsigned char* code = in.get();
     std::vector<unsigned char> terminated;
-    if (std::memchr(code, 0, in.length()) == nullptr) {
-        terminated.assign(code, code + in.length());
-        terminated.push_back(0);
-        code = terminated.data();
-    }
+    unsigned char* code = TerminatedCode(in, terminated);
 
     const size_t textSize = outputLength > 0 ? static_cast<size_t>(outputLength) : 0;
     std::vector<char> text(textSize + 1, 0);
@@ -125,6 +136,43 @@ jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint output
         out.get()[n] = 0;
     }
     std::free(utf8);
+    in.release();
+    out.release();
+    return result;
+}
+
+// Display text of the braille code in input, at most outputLength bytes of it, into output.
+jint TransForwardReadDisplay(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength) {
+    if (input == nullptr || output == nullptr) return 0;
+    ByteElements in(env, input);
+    if (in.get() == nullptr) return 0;
+    ByteElements out(env, output);
+    if (out.get() == nullptr) return 0;
+
+    std::vector<unsigned char> terminated;
+    const int result = Braille_TransForwardReadDisplay(TerminatedCode(in, terminated), out.get(),
+                                                       OutputRoom(outputLength, out));
+    in.release();
+    out.release();
+    return result;
+}
+
+// Word-wrapped display lines of the braille code in input into output. Word wrap zeroes a line
+// break at the end of the code; the change reaches the input array, a copy included.
+jint TransForwardReadWordwrap(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength) {
+    if (input == nullptr || output == nullptr) return 0;
+    ByteElements in(env, input);
+    if (in.get() == nullptr) return 0;
+    ByteElements out(env, output);
+    if (out.get() == nullptr) return 0;
+
+    std::vector<unsigned char> terminated;
+    unsigned char* code = TerminatedCode(in, terminated);
+    const int result =
+        Braille_TransForwardReadWordwrap(code, out.get(), OutputRoom(outputLength, out));
+    if (code != in.get()) std::memcpy(in.get(), code, in.length());
+    in.release();
+    out.release();
     return result;
 }
 
@@ -191,6 +239,18 @@ JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* e
                                                                        jbyteArray output,
                                                                        jint outputLength) {
     return ZeroOnOutOfMemory([&] { return TransBackward(env, input, output, outputLength); });
+}
+
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadDisplay(
+    JNIEnv* env, jclass, jbyteArray input, jbyteArray output, jint outputLength) {
+    return ZeroOnOutOfMemory(
+        [&] { return TransForwardReadDisplay(env, input, output, outputLength); });
+}
+
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadWordwrap(
+    JNIEnv* env, jclass, jbyteArray input, jbyteArray output, jint outputLength) {
+    return ZeroOnOutOfMemory(
+        [&] { return TransForwardReadWordwrap(env, input, output, outputLength); });
 }
 
 }  // extern "C"

@@ -39,6 +39,12 @@ JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* e
                                                                        jbyteArray input,
                                                                        jbyteArray output,
                                                                        jint outputLength);
+// static int transForwardReadDisplay(byte[] input, byte[] output, int outputLength)
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadDisplay(
+    JNIEnv* env, jclass cls, jbyteArray input, jbyteArray output, jint outputLength);
+// static int transForwardReadWordwrap(byte[] input, byte[] output, int outputLength)
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadWordwrap(
+    JNIEnv* env, jclass cls, jbyteArray input, jbyteArray output, jint outputLength);
 
 #ifdef __cplusplus
 }

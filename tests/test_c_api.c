@@ -28,3 +28,32 @@ int CApiRoadOfOneCall(void) {
     Braille_Close();
     return rc;
 }
+
+/* 0 when the braille code of the road of one call reads as display text and as one line
+ * through every display function, else the failing step. */
+int CApiDisplayOfOneCall(void) {
+    unsigned char code[] = {0xA4, 0x20, 0x26, 0x0D, 0x0A, 0};
+    unsigned char out[32] = {0};
+    int rc = 0;
+    Braille_Open();
+    Braille_SetCellCount(32);
+    if (Braille_TransForwardReadWordwrap(code, out, 32) != 0)
+        rc = 1;
+    else if (strcmp((const char*)out, "$ 0&4\r\n") != 0)
+        rc = 2;
+    else if (memcmp(code, "\xA4\x20\x26\0\0", 6) != 0)
+        rc = 3;
+    else if (BrailleTransForwardReadWordWrap(code, out, 32) != 0)
+        rc = 4;
+    else if (Braille_TransForwardReadDisplay(code, out, 32) != 5 || memcmp(out, "$ 0&4", 5) != 0)
+        rc = 5;
+    else if (BrailleTransForwardReadDisplay(code, out, 2) != 2)
+        rc = 6;
+    else if (Braille_TransForwardReadDisplay2(code, 2, -1, out, 32) != 3 ||
+             memcmp(out, "0&4", 3) != 0)
+        rc = 7;
+    else if (BrailleTransForwardReadDisplay2(code, 0, 0, out, 32) != 0)
+        rc = 8;
+    Braille_Close();
+    return rc;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 extern "C" int CApiRoadOfOneCall(void);
+extern "C" int CApiDisplayOfOneCall(void);
 
 namespace {
 
@@ -21,6 +22,9 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
         "Braille_SetFormatter",
         "Braille_TransForward",
         "Braille_TransBackward",
+        "Braille_TransForwardReadDisplay",
+        "Braille_TransForwardReadDisplay2",
+        "Braille_TransForwardReadWordwrap",
         "BrailleTransOpen",
         "BrailleTransClose",
         "BrailleSetGrade",
@@ -28,6 +32,9 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
         "SetFormatter",
         "BrailleTransForward",
         "BrailleTransBackward",
+        "BrailleTransForwardReadDisplay",
+        "BrailleTransForwardReadDisplay2",
+        "BrailleTransForwardReadWordWrap",
         "encode_UTF8",
         "decode_UTF8",
         "is_UTF8",
@@ -41,7 +48,9 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
           "Java_com_dovran_kivo_util_Braille_setCellCount",
           "Java_com_dovran_kivo_util_Braille_getRevision",
           "Java_com_dovran_kivo_util_Braille_transForward",
-          "Java_com_dovran_kivo_util_Braille_transBackward"}) {
+          "Java_com_dovran_kivo_util_Braille_transBackward",
+          "Java_com_dovran_kivo_util_Braille_transForwardReadDisplay",
+          "Java_com_dovran_kivo_util_Braille_transForwardReadWordwrap"}) {
         names.push_back(jni);
     }
 #endif
@@ -65,6 +74,7 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
 
 TEST(Exports, CHeadersServeACaller) {
     EXPECT_EQ(CApiRoadOfOneCall(), 0);
+    EXPECT_EQ(CApiDisplayOfOneCall(), 0);
 }
 
 }  // namespace

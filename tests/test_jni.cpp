@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ using VmTable =
 struct FakeArray {
     std::vector<jbyte> bytes;
     bool refuse = false;
+    // Bytes that the elements are followed by in memory, not part of the array: a read past
+    // the array sees them, and a write past it is reported on release.
+    std::string after;
 };
 struct FakeString {
     std::u16string chars;
@@ -44,19 +48,26 @@ jsize JNICALL GetArrayLength(JNIEnv*, jarray a) {
     return static_cast<jsize>(A(a)->bytes.size());
 }
 
-// A copy of exactly the array's length, so that any access past it is caught.
+// A copy of exactly the array's length followed by its bytes after, so that any access past
+// the array is caught (by the sanitizers where there are none after).
 jbyte* JNICALL GetByteArrayElements(JNIEnv*, jbyteArray a, jboolean* isCopy) {
     if (A(a)->refuse) return nullptr;
     if (isCopy) *isCopy = JNI_TRUE;
     ++g_outstanding;
     const std::vector<jbyte>& bytes = A(a)->bytes;
-    auto* copy = new jbyte[bytes.empty() ? 1 : bytes.size()];
+    const std::string& after = A(a)->after;
+    const size_t size = bytes.size() + after.size();
+    auto* copy = new jbyte[size == 0 ? 1 : size];
     if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    if (!after.empty()) std::memcpy(copy + bytes.size(), after.data(), after.size());
     return copy;
 }
 
 void JNICALL ReleaseByteArrayElements(JNIEnv*, jbyteArray a, jbyte* elems, jint mode) {
     std::vector<jbyte>& bytes = A(a)->bytes;
+    const std::string& after = A(a)->after;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(elems) + bytes.size(), after.size()), after)
+        << "written past the array";
     if (mode != JNI_ABORT && !bytes.empty()) std::memcpy(bytes.data(), elems, bytes.size());
     if (mode != JNI_COMMIT) {
         delete[] elems;
@@ -117,15 +128,39 @@ protected:
             &env_, nullptr, in ? J(*in) : nullptr, out ? J(*out) : nullptr, length);
     }
 
+    jint Display(FakeArray* in, FakeArray* out, jint length) {
+        return Java_com_dovran_kivo_util_Braille_transForwardReadDisplay(
+            &env_, nullptr, in ? J(*in) : nullptr, out ? J(*out) : nullptr, length);
+    }
+    jint Wordwrap(FakeArray* in, FakeArray* out, jint length) {
+        return Java_com_dovran_kivo_util_Braille_transForwardReadWordwrap(
+            &env_, nullptr, in ? J(*in) : nullptr, out ? J(*out) : nullptr, length);
+    }
+
     EnvTable table_{};
     JNIEnv env_{};
 };
 
 FakeArray Filled(size_t n) {
-    return FakeArray{std::vector<jbyte>(n, 0x55)};
+    FakeArray a;
+    a.bytes.assign(n, 0x55);
+    return a;
 }
 FakeArray Bytes(const std::string& s) {
-    return FakeArray{std::vector<jbyte>(s.begin(), s.end())};
+    FakeArray a;
+    a.bytes.assign(s.begin(), s.end());
+    return a;
+}
+// An array of s without a zero byte, followed in memory by English cells that would show if
+// they were read.
+FakeArray Unterminated(const std::string& s) {
+    FakeArray a = Bytes(s);
+    a.after = std::string("cd\0", 3);
+    return a;
+}
+// The first n bytes of an array.
+std::string Head(const FakeArray& a, size_t n) {
+    return std::string(a.bytes.begin(), a.bytes.begin() + static_cast<std::ptrdiff_t>(n));
 }
 std::string Text(const FakeArray& a) {
     const auto* p = reinterpret_cast<const char*>(a.bytes.data());
@@ -237,6 +272,95 @@ TEST_F(FakeVm, BackwardRefusalsTouchNothing) {
     EXPECT_EQ(Backward(&empty, &out, 10), 0);
     EXPECT_EQ(Backward(&in, &out, 0), 0);
     EXPECT_EQ(Backward(&in, &out, -3), 0);
+}
+
+TEST_F(FakeVm, DisplayOfForwardBraille) {
+    FakeArray in = Bytes(std::string("\xA4 &") + '\0');  // 가 and
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Display(&in, &out, 100), 5);
+    EXPECT_EQ(Head(out, 6), "$ 0&4\x55");
+
+    FakeArray unterminated = Unterminated("\xA4 &");
+    FakeArray out2 = Filled(100);
+    EXPECT_EQ(Display(&unterminated, &out2, 100), 5);
+    EXPECT_EQ(Head(out2, 6), "$ 0&4\x55");
+}
+
+TEST_F(FakeVm, DisplayOutputBoundedByLengthAndArray) {
+    FakeArray in = Bytes(std::string("\xA4 &") + '\0');
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Display(&in, &out, 2), 2);
+    EXPECT_EQ(Head(out, 3), "$ \x55");
+    FakeArray tiny = Filled(3);
+    tiny.after = "zz";
+    EXPECT_EQ(Display(&in, &tiny, 100), 3);
+    EXPECT_EQ(Head(tiny, 3), "$ 0");
+}
+
+TEST_F(FakeVm, DisplayRefusalsTouchNothing) {
+    FakeArray in = Bytes(std::string("ab") + '\0');
+    FakeArray out = Filled(10);
+    EXPECT_EQ(Display(nullptr, &out, 10), 0);
+    EXPECT_EQ(Display(&in, nullptr, 10), 0);
+    FakeArray refusedIn = Bytes("ab");
+    refusedIn.refuse = true;
+    EXPECT_EQ(Display(&refusedIn, &out, 10), 0);
+    FakeArray refusedOut = Filled(10);
+    refusedOut.refuse = true;
+    EXPECT_EQ(Display(&in, &refusedOut, 10), 0);
+    FakeArray zeroFirst = Bytes(std::string("\0a", 2));
+    EXPECT_EQ(Display(&zeroFirst, &out, 10), 0);
+    FakeArray empty;
+    EXPECT_EQ(Display(&empty, &out, 10), 0);
+    EXPECT_EQ(Display(&in, &out, 0), 0);
+    EXPECT_EQ(Display(&in, &out, -1), 0);
+    EXPECT_EQ(out.bytes, Filled(10).bytes);
+}
+
+TEST_F(FakeVm, WordwrapReturnsZeroAndWritesLines) {
+    FakeArray in = Bytes(std::string("\xA4 &") + '\0');
+    FakeArray out = Filled(100);
+    EXPECT_EQ(Wordwrap(&in, &out, 100), 0);
+    EXPECT_EQ(Head(out, 8), "$ 0&4\r\n\x55");
+
+    FakeArray cut = Filled(100);
+    EXPECT_EQ(Wordwrap(&in, &cut, 3), 0);
+    EXPECT_EQ(Head(cut, 4), "$ 0\x55");
+    FakeArray tiny = Filled(4);
+    tiny.after = "zz";
+    EXPECT_EQ(Wordwrap(&in, &tiny, 100), 0);
+    EXPECT_EQ(Head(tiny, 4), "$ 0&");
+}
+
+// Word wrap zeroes a final line break of its input; the caller's array sees it, also when the
+// library had to work on a terminated copy of it.
+TEST_F(FakeVm, WordwrapZeroesTheFinalLineBreakInTheArray) {
+    FakeArray in = Bytes(std::string("ab\r\n\0x", 6));
+    FakeArray out = Filled(20);
+    EXPECT_EQ(Wordwrap(&in, &out, 20), 0);
+    EXPECT_EQ(Head(out, 5), "ab\r\n\x55");
+    EXPECT_EQ(Head(in, 6), std::string("ab\0\0\0x", 6));
+
+    FakeArray unterminated = Unterminated("ab\r\n");
+    FakeArray out2 = Filled(20);
+    EXPECT_EQ(Wordwrap(&unterminated, &out2, 20), 0);
+    EXPECT_EQ(Head(out2, 5), "ab\r\n\x55");
+    EXPECT_EQ(Head(unterminated, 4), std::string("ab\0\0", 4));
+}
+
+TEST_F(FakeVm, WordwrapRefusalsTouchNothing) {
+    FakeArray in = Bytes(std::string("ab\r\n") + '\0');
+    FakeArray out = Filled(10);
+    EXPECT_EQ(Wordwrap(nullptr, &out, 10), 0);
+    EXPECT_EQ(Wordwrap(&in, nullptr, 10), 0);
+    FakeArray refusedIn = Bytes("ab");
+    refusedIn.refuse = true;
+    EXPECT_EQ(Wordwrap(&refusedIn, &out, 10), 0);
+    FakeArray refusedOut = Filled(10);
+    refusedOut.refuse = true;
+    EXPECT_EQ(Wordwrap(&in, &refusedOut, 10), 0);
+    EXPECT_EQ(Wordwrap(&in, &out, 0), 0);
+    EXPECT_EQ(out.bytes, Filled(10).bytes);
 }
 
 TEST_F(FakeVm, Revision) {

@@ -21,6 +21,17 @@ public final class BrailleHostTest {
         return s.toString();
     }
 
+    /** The bytes of a display text or braille code written as Latin-1 characters. */
+    private static byte[] bytes(String s) {
+        return s.getBytes(StandardCharsets.ISO_8859_1);
+    }
+
+    /** The text of an array up to its first zero byte or its end, as Latin-1 characters. */
+    private static String text(byte[] b) {
+        int end = zeroAt(b);
+        return new String(b, 0, end < 0 ? b.length : end, StandardCharsets.ISO_8859_1);
+    }
+
     private static int zeroAt(byte[] b) {
         for (int i = 0; i < b.length; i++) if (b[i] == 0) return i;
         return -1;
@@ -131,6 +142,82 @@ public final class BrailleHostTest {
         checkEquals(0, Braille.transBackward(code, null, 100), "null output gives 0");
     }
 
+    private static void display() {
+        byte[] code = forward("\uAC00 and"); // A4 20 26: no zero byte in the array
+        byte[] terminated = Arrays.copyOf(code, code.length + 1);
+        byte[] out = new byte[100];
+        checkEquals(5, Braille.transForwardReadDisplay(terminated, out, 100), "display of 가 and");
+        checkEquals("$ 0&4", text(out), "English after Hangul between start and end signs");
+
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(5, Braille.transForwardReadDisplay(code, out, 100),
+                "display: input array without a zero byte");
+        checkEquals("$ 0&4", new String(out, 0, 5, StandardCharsets.ISO_8859_1),
+                "display: the input ends at the array's end");
+        check(out[5] == 0x55, "display: no terminator added");
+
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(2, Braille.transForwardReadDisplay(terminated, out, 2),
+                "display: outputLength 2 gives 2");
+        check(out[0] == '$' && out[1] == ' ' && out[2] == 0x55,
+                "display: exactly two bytes are written");
+        byte[] small = new byte[3];
+        checkEquals(3, Braille.transForwardReadDisplay(terminated, small, 100),
+                "display: outputLength beyond the array is cut to the array");
+        checkEquals("$ 0", text(small), "display: the array holds the first cells");
+
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(0, Braille.transForwardReadDisplay(new byte[] {0, 0x61}, out, 100),
+                "display: zero first gives 0");
+        checkEquals(0, Braille.transForwardReadDisplay(new byte[0], out, 100),
+                "display: empty array gives 0");
+        checkEquals(0, Braille.transForwardReadDisplay(terminated, out, 0),
+                "display: outputLength 0");
+        check(out[0] == 0x55, "display: nothing written for empty input or no room");
+        checkEquals(0, Braille.transForwardReadDisplay(null, out, 100), "display: null input");
+        checkEquals(0, Braille.transForwardReadDisplay(terminated, null, 100),
+                "display: null output");
+    }
+
+    /**
+     * The lines that word wrap writes for input, with each line break shown as the four characters
+     * \r\n; checks that it returns 0.
+     */
+    private static String wordwrap(byte[] input) {
+        byte[] out = new byte[100];
+        checkEquals(0, Braille.transForwardReadWordwrap(input, out, out.length),
+                "word wrap returns 0 even when it writes text");
+        return text(out).replace("\r\n", "\\r\\n");
+    }
+
+    private static void wordwrapLines() {
+        byte[] code = Arrays.copyOf(forward("\uAC00 and"), 4);
+        checkEquals("$ 0&4\\r\\n", wordwrap(code), "word wrap: one line ended by \\r\\n");
+
+        Braille.setCellCount(3);
+        checkEquals("ab \\r\\ncd\\r\\n", wordwrap(bytes("ab cd\0")), "3 cells: cut at the blank");
+        Braille.setCellCount(32);
+        checkEquals("ab cd\\r\\n", wordwrap(bytes("ab cd\0")), "32 cells: one line");
+
+        byte[] endsInBreak = bytes("ab\r\n\0");
+        checkEquals("ab\\r\\n", wordwrap(endsInBreak), "a final line break is not a line");
+        checkEquals("6162000000", hex(endsInBreak, 5), "and is zeroed in the Java array");
+        byte[] noZero = bytes("ab\r\n");
+        checkEquals("ab\\r\\n", wordwrap(noZero), "word wrap: input array without a zero byte");
+        checkEquals("61620000", hex(noZero, 4), "and its final line break is zeroed too");
+
+        byte[] out = new byte[10];
+        Arrays.fill(out, (byte) 0x55);
+        checkEquals(0, Braille.transForwardReadWordwrap(bytes("ab cd\0"), out, 3),
+                "word wrap: outputLength 3");
+        checkEquals("6162205555", hex(out, 5), "word wrap writes exactly outputLength bytes");
+        byte[] small = new byte[2];
+        Braille.transForwardReadWordwrap(bytes("ab cd\0"), small, 100);
+        checkEquals("6162", hex(small, 2), "word wrap: outputLength beyond the array");
+        checkEquals(0, Braille.transForwardReadWordwrap(null, out, 10), "word wrap: null input");
+        checkEquals(0, Braille.transForwardReadWordwrap(code, null, 10), "word wrap: null output");
+    }
+
     private static void openCloseOpen() {
         Braille.setGrade(0);
         Braille.close();
@@ -152,6 +239,8 @@ public final class BrailleHostTest {
         surrogates();
         grades();
         backwardText();
+        display();
+        wordwrapLines();
         openCloseOpen();
         Braille.close();
         System.out.println(failures == 0 ? "all checks passed" : failures + " checks FAILED");

@@ -33,4 +33,9 @@ public final class Braille {
     public static native int transForward(String input, byte[] output, int outputLength);
 
     public static native int transBackward(byte[] input, byte[] output, int outputLength);
+
+    public static native int transForwardReadDisplay(byte[] input, byte[] output, int outputLength);
+
+    public static native int transForwardReadWordwrap(
+            byte[] input, byte[] output, int outputLength);
 }
