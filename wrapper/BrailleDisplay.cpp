@@ -470,6 +470,20 @@ BOOL CBrailleDisplay::NextLine(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen
     return true;
 }
 
+size_t CBrailleDisplay::Cells(const std::string& text) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    size_t cells = 0;
+    for (size_t i = 0; i < end; ++i) cells += IsControlByte(static_cast<BYTE>(text[i])) ? 0 : 1;
+    return cells;
+}
+
+int CBrailleDisplay::LastUnitStart(int from, int end) const {
+    int last = from;
+    for (int p = from; p < end; p = UnitLast(p) + 1) last = p;
+    return last;
+}
+
 std::string CBrailleDisplay::RenderLine(Walk& start, int from, int end) {
     Walk walk = start;
     std::wstring line;
@@ -482,7 +496,11 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
     const int c = std::max(cells, 1);
     const size_t cellCount = static_cast<size_t>(c);
     std::wstring result;
-    Walk lineStart;  // the walk before the first unit of the current line
+    // The walk before the first unit of the current line. It starts from the state the call
+    // found, so the markers that measuring passes on the way do not reach the text before them.
+    Walk lineStart;
+    lineStart.math = m_front.m_bMath ? 1 : 0;
+    lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
     int s = 0;
     CPoint w(0, 0);
     while (w != m_front.m_ptNull) {
@@ -504,9 +522,22 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
                     }
                 }
             }
-            if (w.x <= s) w.x = measured - 1;
+            // Else one unit less: a byte less could split a unit of several bytes.
+            if (w.x <= s) w.x = LastUnitStart(s, static_cast<int>(measured));
             if (w.x <= s) w.x = measured;
             text = RenderLine(lineStart, s, static_cast<int>(w.x));
+        }
+        // Signs that measuring did not count can still overflow the line: break before its
+        // last word, or else cut its last unit, until it fits or holds a single unit.
+        while (Cells(text) > cellCount) {
+            const int end = static_cast<int>(w.x);
+            int k = end - 1;
+            while (k > s && m_line[k] == BRL_BLANK) --k;
+            while (k > s && m_line[k] != BRL_BLANK) --k;
+            const int next = k > s ? k + 1 : LastUnitStart(s, end);
+            if (next <= s) break;
+            w.x = next;
+            text = RenderLine(lineStart, s, next);
         }
         result += WidenAscii(text);
         result += L"\r\n";

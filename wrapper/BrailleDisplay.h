@@ -97,6 +97,11 @@ private:
     // Renders positions from to end of the line, starting from the walk at *start, which then
     // moves to the first unit rendered.
     std::string RenderLine(Walk& start, int from, int end);
+    // The cells a display line takes: control bytes take none, and blanks at its end spill
+    // over.
+    static size_t Cells(const std::string& text);
+    // The start of the last unit that begins in [from, end).
+    int LastUnitStart(int from, int end) const;
 
     CBrailleTransMain& m_front;
     CByteReader m_line;
