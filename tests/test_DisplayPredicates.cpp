@@ -234,9 +234,10 @@ TEST_F(DisplayPredicates, WideLetterWords) {
             << c.line << " @" << c.p;
     }
     const PosCase next[] = {
-        {"D6 A3 C1 D6 A3 FA", 0, true},  {"D6 A3 C1 D6 A5 F8", 0, true},
-        {"D6 A3 C1 D6 A3", 0, false},    {"D6 A3 C1 61", 0, false},
-        {"D6 A3 C1 D6 A3 E0", 0, false},
+        // The three bytes after p: p is the last byte of a unit.
+        {"D6 A3 C1 D6 A3 FA", 2, true},  {"D6 A3 C1 D6 A5 F8", 2, true}, {"61 D6 A3 C1", 0, true},
+        {"D6 A3 C1 D6 A3 FA", 0, false}, {"D6 A3 C1 D6 A3", 2, false},   {"D6 A3 C1 61", 2, false},
+        {"D6 A3 C1 D6 A3 E0", 2, false},
     };
     for (const PosCase& c : next) {
         Line line(c.line);

@@ -584,7 +584,7 @@ BOOL CBrailleTransMain::CheckEngNextWide(HANPCHAR szInput, int p, int nLen) {
 
 BOOL CBrailleTransMain::CheckEngNextWide(const CByteReader& s, int p) {
     return p >= 0 && static_cast<size_t>(p) + 3 < s.size() &&
-           (IsWideLetter(s, p + 3) || IsWideGreek(s, p + 3));
+           (IsWideLetter(s, p + 1) || IsWideGreek(s, p + 1));
 }
 
 BOOL CBrailleTransMain::CheckEngPrevWideContinue(HANPCHAR szInput, int p) {

@@ -117,7 +117,7 @@ public:
     // A wide Latin or Greek letter ends just before p.
     BOOL CheckEngPrevWide(HANPCHAR szInput, int p, int nLen);
     BOOL CheckEngPrevWide(const CByteReader& s, int p);
-    // A wide Latin or Greek letter follows the three bytes at p.
+    // A wide Latin or Greek letter follows p directly.
     BOOL CheckEngNextWide(HANPCHAR szInput, int p, int nLen);
     BOOL CheckEngNextWide(const CByteReader& s, int p);
     // Walking back over ASCII and full-stop codes from p reaches a wide Latin or Greek letter.
