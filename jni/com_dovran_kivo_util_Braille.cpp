@@ -141,25 +141,12 @@ jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint output
     return result;
 }
 
-// Display text of the braille code in input, at most outputLength bytes of it, into output.
-jint TransForwardReadDisplay(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength) {
-    if (input == nullptr || output == nullptr) return 0;
-    ByteElements in(env, input);
-    if (in.get() == nullptr) return 0;
-    ByteElements out(env, output);
-    if (out.get() == nullptr) return 0;
-
-    std::vector<unsigned char> terminated;
-    const int result = Braille_TransForwardReadDisplay(TerminatedCode(in, terminated), out.get(),
-                                                       OutputRoom(outputLength, out));
-    in.release();
-    out.release();
-    return result;
-}
-
-// Word-wrapped display lines of the braille code in input into output. Word wrap zeroes a line
-// break at the end of the code; the change reaches the input array, a copy included.
-jint TransForwardReadWordwrap(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength) {
+// Calls read(code, out, room) with the braille code of input (its first zero byte or the
+// array's end ends it) and the elements of output. Changes read makes to the code reach the
+// input array, through a terminated copy too.
+template <typename Read>
+jint WithDisplayArrays(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength,
+                       Read read) {
     if (input == nullptr || output == nullptr) return 0;
     ByteElements in(env, input);
     if (in.get() == nullptr) return 0;
@@ -168,8 +155,7 @@ jint TransForwardReadWordwrap(JNIEnv* env, jbyteArray input, jbyteArray output, 
 
     std::vector<unsigned char> terminated;
     unsigned char* code = TerminatedCode(in, terminated);
-    const int result =
-        Braille_TransForwardReadWordwrap(code, out.get(), OutputRoom(outputLength, out));
+    const int result = read(code, out.get(), OutputRoom(outputLength, out));
     if (code != in.get()) std::memcpy(in.get(), code, in.length());
     in.release();
     out.release();
@@ -243,14 +229,17 @@ JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* e
 
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadDisplay(
     JNIEnv* env, jclass, jbyteArray input, jbyteArray output, jint outputLength) {
-    return ZeroOnOutOfMemory(
-        [&] { return TransForwardReadDisplay(env, input, output, outputLength); });
+    return ZeroOnOutOfMemory([&] {
+        return WithDisplayArrays(env, input, output, outputLength, Braille_TransForwardReadDisplay);
+    });
 }
 
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadWordwrap(
     JNIEnv* env, jclass, jbyteArray input, jbyteArray output, jint outputLength) {
-    return ZeroOnOutOfMemory(
-        [&] { return TransForwardReadWordwrap(env, input, output, outputLength); });
+    return ZeroOnOutOfMemory([&] {
+        return WithDisplayArrays(env, input, output, outputLength,
+                                 Braille_TransForwardReadWordwrap);
+    });
 }
 
 }  // extern "C"
