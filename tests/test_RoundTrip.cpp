@@ -12,31 +12,13 @@
 
 #include "BrailleCode.h"
 #include "RevTranslate.h"
+#include "TestFaq.h"
 #include "TestRevTranslate.h"
 #include "TestTranslate.h"
 #include "Translate.h"
 #include "utf8Decoder.h"
 
 namespace {
-
-constexpr const char kFaqPath[] = "/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz";
-
-// The text of the Korean Debian FAQ, UTF-8; empty when it is not installed.
-std::string ReadFaq() {
-    std::string text;
-    if (FILE* f = std::fopen(kFaqPath, "rb")) {
-        std::fclose(f);
-    } else {
-        return text;
-    }
-    if (FILE* pipe = popen((std::string("gzip -dc ") + kFaqPath).c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-        pclose(pipe);
-    }
-    return text;
-}
 
 // The maximal runs of precomposed Hangul syllables of a UTF-8 text, with their counts.
 std::map<std::string, int> HangulWords(const std::string& text) {
@@ -122,8 +104,8 @@ TEST_F(RoundTrip, Jamo) {
 // not have: 녠 (above); 잤 짰 탔 땄 빴 before a syllable of ㅇ ㅖ (탔예 reads 톘: after those the
 // doubled 0xAF is ㅖ and then ㅆ); 났 before 얼 or 예 (녜얼, 녰: 0xAF before them is ㅖ).
 TEST_F(RoundTrip, DebianFaqWords) {
-    const std::string text = ReadFaq();
-    if (text.empty()) GTEST_SKIP() << kFaqPath << " is missing (package debian-faq-ko)";
+    const std::string& text = FaqText();
+    if (text.empty()) GTEST_SKIP() << kFaqGzPath << " is missing (package debian-faq-ko)";
     const std::map<std::string, int> words = HangulWords(text);
     ASSERT_GE(words.size(), 3000u) << "the text was not read whole";
 
@@ -139,8 +121,8 @@ TEST_F(RoundTrip, DebianFaqWords) {
 // Whole lines of the FAQ with Hangul and no Latin letter (Hangul with spaces, digits, marks,
 // symbols and line structure) come back unchanged: all of them (1058 in debian-faq-ko 11.1).
 TEST_F(RoundTrip, DebianFaqLinesWithoutLatin) {
-    const std::string text = ReadFaq();
-    if (text.empty()) GTEST_SKIP() << kFaqPath << " is missing (package debian-faq-ko)";
+    const std::string& text = FaqText();
+    if (text.empty()) GTEST_SKIP() << kFaqGzPath << " is missing (package debian-faq-ko)";
     size_t lines = 0;
     Words failing;
     for (size_t start = 0, end; start < text.size(); start = end + 1) {
@@ -181,8 +163,8 @@ std::pair<std::string, std::string> Difference(const std::string& a, const std::
 // Lines of the FAQ with Latin letters, English among Korean or alone: 1801 of 1813 come back
 // (debian-faq-ko 11.1). The others differ in one word each, for two reasons.
 TEST_F(RoundTrip, DebianFaqLinesWithLatin) {
-    const std::string text = ReadFaq();
-    if (text.empty()) GTEST_SKIP() << kFaqPath << " is missing (package debian-faq-ko)";
+    const std::string& text = FaqText();
+    if (text.empty()) GTEST_SKIP() << kFaqGzPath << " is missing (package debian-faq-ko)";
     size_t lines = 0;
     std::vector<std::pair<std::string, std::string>> differences;
     for (size_t start = 0, end; start < text.size(); start = end + 1) {
