@@ -105,17 +105,28 @@ jint TransForward(JNIEnv* env, jstring input, jbyteArray output, jint outputLeng
     return Braille_TransForward(&text[0], out.get(), OutputRoom(outputLength, out));
 }
 
-jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength) {
+// Calls read(code, out) with the braille code of input (its first zero byte or the array's end
+// ends it) and the elements of output. Changes read makes to the code reach the input array,
+// through a terminated copy too.
+template <typename Read>
+jint WithCodeArrays(JNIEnv* env, jbyteArray input, jbyteArray output, Read read) {
     if (input == nullptr || output == nullptr) return 0;
     ByteElements in(env, input);
     if (in.get() == nullptr) return 0;
     ByteElements out(env, output);
     if (out.get() == nullptr) return 0;
 
-    // The braille code ends at its first zero byte or at the end of the array.
     std::vector<unsigned char> terminated;
     unsigned char* code = TerminatedCode(in, terminated);
+    const int result = read(code, out);
+    if (code != in.get()) std::memcpy(in.get(), code, in.length());
+    in.release();
+    out.release();
+    return result;
+}
 
+// Reads the code back as text, written into out as zero-terminated UTF-8.
+jint TransBackward(unsigned char* code, const ByteElements& out, jint outputLength) {
     const size_t textSize = outputLength > 0 ? static_cast<size_t>(outputLength) : 0;
     std::vector<char> text(textSize + 1, 0);
     const int result = Braille_TransBackward(code, text.data(), outputLength);
@@ -136,30 +147,16 @@ jint TransBackward(JNIEnv* env, jbyteArray input, jbyteArray output, jint output
         out.get()[n] = 0;
     }
     std::free(utf8);
-    in.release();
-    out.release();
     return result;
 }
 
-// Calls read(code, out, room) with the braille code of input (its first zero byte or the
-// array's end ends it) and the elements of output. Changes read makes to the code reach the
-// input array, through a terminated copy too.
-template <typename Read>
-jint WithDisplayArrays(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength,
-                       Read read) {
-    if (input == nullptr || output == nullptr) return 0;
-    ByteElements in(env, input);
-    if (in.get() == nullptr) return 0;
-    ByteElements out(env, output);
-    if (out.get() == nullptr) return 0;
-
-    std::vector<unsigned char> terminated;
-    unsigned char* code = TerminatedCode(in, terminated);
-    const int result = read(code, out.get(), OutputRoom(outputLength, out));
-    if (code != in.get()) std::memcpy(in.get(), code, in.length());
-    in.release();
-    out.release();
-    return result;
+// Calls one of the display functions on the code, its output bounded by the array.
+template <typename Display>
+jint ReadDisplay(JNIEnv* env, jbyteArray input, jbyteArray output, jint outputLength,
+                 Display display) {
+    return WithCodeArrays(env, input, output, [&](unsigned char* code, const ByteElements& out) {
+        return display(code, out.get(), OutputRoom(outputLength, out));
+    });
 }
 
 // Runs f; out of memory or a size beyond the heap gives 0, for no exception may leave the
@@ -224,21 +221,25 @@ JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transBackward(JNIEnv* e
                                                                        jbyteArray input,
                                                                        jbyteArray output,
                                                                        jint outputLength) {
-    return ZeroOnOutOfMemory([&] { return TransBackward(env, input, output, outputLength); });
+    return ZeroOnOutOfMemory([&] {
+        return WithCodeArrays(env, input, output,
+                              [&](unsigned char* code, const ByteElements& out) {
+                                  return TransBackward(code, out, outputLength);
+                              });
+    });
 }
 
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadDisplay(
     JNIEnv* env, jclass, jbyteArray input, jbyteArray output, jint outputLength) {
     return ZeroOnOutOfMemory([&] {
-        return WithDisplayArrays(env, input, output, outputLength, Braille_TransForwardReadDisplay);
+        return ReadDisplay(env, input, output, outputLength, Braille_TransForwardReadDisplay);
     });
 }
 
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForwardReadWordwrap(
     JNIEnv* env, jclass, jbyteArray input, jbyteArray output, jint outputLength) {
     return ZeroOnOutOfMemory([&] {
-        return WithDisplayArrays(env, input, output, outputLength,
-                                 Braille_TransForwardReadWordwrap);
+        return ReadDisplay(env, input, output, outputLength, Braille_TransForwardReadWordwrap);
     });
 }
 

@@ -47,4 +47,12 @@ inline std::string Unhex(const char* hex) {
     return s;
 }
 
+// A zero-terminated copy of braille code, for the functions that take a mutable pointer.
+struct Code {
+    explicit Code(const std::string& s) : bytes(s.begin(), s.end()) { bytes.push_back(0); }
+    unsigned char* data() { return bytes.data(); }
+    int size() const { return static_cast<int>(bytes.size()) - 1; }
+    std::vector<unsigned char> bytes;
+};
+
 #endif  // BRAILLE_TESTS_TESTBYTES_H

@@ -10,14 +10,6 @@
 
 namespace {
 
-// A zero-terminated copy of braille code.
-struct Code {
-    explicit Code(const std::string& s) : bytes(s.begin(), s.end()) { bytes.push_back(0); }
-    BYTE* data() { return bytes.data(); }
-    int size() const { return static_cast<int>(bytes.size()) - 1; }
-    std::vector<BYTE> bytes;
-};
-
 // The front-end options and marker state a case is read under.
 enum Mode { kGrade1, kGrade0, kGrade2, kGrade2File605, kMath, kUndefined };
 

@@ -11,14 +11,6 @@
 
 namespace {
 
-// A zero-terminated copy of braille code.
-struct Code {
-    explicit Code(const std::string& s) : bytes(s.begin(), s.end()) { bytes.push_back(0); }
-    BYTE* data() { return bytes.data(); }
-    int size() const { return static_cast<int>(bytes.size()) - 1; }
-    std::vector<BYTE> bytes;
-};
-
 std::string Narrow(const std::wstring& w) {
     std::string s;
     for (const wchar_t c : w) s += c >= 0 && c < 0x100 ? static_cast<char>(c) : '?';
