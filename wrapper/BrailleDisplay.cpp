@@ -58,11 +58,16 @@ void CBrailleDisplay::SetUndefined(BOOL b) {
     m_walk.undefined = b ? 1 : 0;
 }
 
+void CBrailleDisplay::ApplyMarker(BYTE b, BYTE next) {
+    if (b == BRL_ATSIGN && next == BRL_MATH_OPEN) SetMath(true);
+    if (b == BRL_ATSIGN && next == BRL_MATH_CLOSE) SetMath(false);
+    if (b == BRL_UNDEFINED && next == BRL_UNDEFINED_OPEN) SetUndefined(true);
+    if (b == BRL_UNDEFINED && next == BRL_UNDEFINED_CLOSE) SetUndefined(false);
+}
+
 void CBrailleDisplay::TakeMarkersAfterUnit() {
     for (int i = 0; i < 2 && m_line[m_walk.pos] == BRL_UNDEFINED; ++i) {
-        const BYTE next = m_line[m_walk.pos + 1];
-        if (next == BRL_UNDEFINED_OPEN) SetUndefined(true);
-        if (next == BRL_UNDEFINED_CLOSE) SetUndefined(false);
+        ApplyMarker(BRL_UNDEFINED, m_line[m_walk.pos + 1]);
         m_walk.pos += 2;
     }
 }
@@ -107,16 +112,9 @@ std::string CBrailleDisplay::ReadUnit(int& p) {
             }
             return std::string();
         case BRL_ATSIGN:
-            if (hasNext) {
-                if (next == BRL_MATH_OPEN) SetMath(true);
-                if (next == BRL_MATH_CLOSE) SetMath(false);
-                ++p;
-            }
-            return std::string();
         case BRL_UNDEFINED:
             if (hasNext) {
-                if (next == BRL_UNDEFINED_OPEN) SetUndefined(true);
-                if (next == BRL_UNDEFINED_CLOSE) SetUndefined(false);
+                ApplyMarker(b, next);
                 ++p;
             }
             return std::string();
@@ -317,13 +315,7 @@ void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& lin
             // Before the range only the markers count.
             const BYTE b = m_line[p];
             p = UnitLast(p);
-            if (p > m_walk.pos && (b == BRL_ATSIGN || b == BRL_UNDEFINED)) {
-                const BYTE next = m_line[p];
-                if (b == BRL_ATSIGN && next == BRL_MATH_OPEN) SetMath(true);
-                if (b == BRL_ATSIGN && next == BRL_MATH_CLOSE) SetMath(false);
-                if (b == BRL_UNDEFINED && next == BRL_UNDEFINED_OPEN) SetUndefined(true);
-                if (b == BRL_UNDEFINED && next == BRL_UNDEFINED_CLOSE) SetUndefined(false);
-            }
+            if (p > m_walk.pos) ApplyMarker(b, m_line[p]);
         }
         m_walk.pos = p + 1;
         TakeMarkersAfterUnit();

@@ -82,6 +82,9 @@ private:
 
     void SetMath(BOOL b);
     void SetUndefined(BOOL b);
+    // The marker b next: the mathematics and undefined-cell markers open and close their
+    // passages.
+    void ApplyMarker(BYTE b, BYTE next);
     // The undefined-cell markers that directly follow a unit, at most two.
     void TakeMarkersAfterUnit();
 
