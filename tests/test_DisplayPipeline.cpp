@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -617,4 +618,66 @@ TEST_F(DisplayPipelineMarkers, OnePassEqualsRereading) {
     // Passages that an earlier call opened.
     CheckOnePass(texts, {1}, {3, 14}, "\xD7\x82");
     CheckOnePass(texts, {1}, {3, 14}, "\xA4\xD8\x84\x61");
+}
+
+// Random braille code of every kind of unit, the markers included, wrapped in one pass and by
+// re-reading: the same lines and the same state, also with passages an earlier call opened.
+TEST_F(DisplayPipelineMarkers, OnePassEqualsRereadingOnRandomCode) {
+    static const char* const kUnits[] = {" ",
+                                         " ",
+                                         "a",
+                                         "b",
+                                         "A",
+                                         ";",
+                                         ",",
+                                         "4",
+                                         "'",
+                                         "\xE0",
+                                         "\xA4",
+                                         "\xAD",
+                                         "\xDD",
+                                         "\xDE",
+                                         "\xC0",
+                                         "\xC9",
+                                         "\xFC",
+                                         "\x7F",
+                                         "\x80",
+                                         "\x81",
+                                         "\x86",
+                                         "\x87",
+                                         "\x88",
+                                         "\x8D",
+                                         "\x91",
+                                         "\xD5\x80",
+                                         "\xD5\x81",
+                                         "\xD5",
+                                         "\xD7\x82",
+                                         "\xD7\x83",
+                                         "\xD8\x84",
+                                         "\xD8\x85",
+                                         "\xD8",
+                                         "\xD6\xA1\xE6",
+                                         "\xD6\xA3\xC1",
+                                         "\xD6\xA3\xE1",
+                                         "\xD6\xA5\xB0",
+                                         "\xD6\xA4\xA1",
+                                         "\xD6\xA1\xB1",
+                                         "\t"};
+    uint32_t state = 2463534242u;  // xorshift: the same sequence on every platform
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    std::vector<Text> texts;
+    for (int i = 0; i < 40; ++i) {
+        std::string brl;
+        const uint32_t units = 4 + next() % 40;
+        for (uint32_t u = 0; u < units; ++u) brl += kUnits[next() % std::size(kUnits)];
+        texts.push_back({"random " + std::to_string(i), {"", brl}});
+    }
+    CheckOnePass(texts, {1}, {1, 2, 3, 4, 6});
+    CheckOnePass(texts, {1}, {2, 5}, "\xD7\x82");
+    CheckOnePass(texts, {1}, {2, 5}, "\xA4\xD8\x84\x61");
 }
