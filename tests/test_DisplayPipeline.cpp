@@ -398,10 +398,11 @@ size_t Cells(const std::string& text) {
 // Word wrap that re-reads the braille code from position 0 for every line: the line loop over
 // the library's GetWordWrapSize and TransForwardReadDisplay2, called in the order AutoWordWrap
 // calls them (both change m_bMath at the mathematics markers). Each line is read from the
-// marker state the call found. A line that comes out wider than the display with no blank at
-// the cell count is cut back to the last blank before the measured start, else by its last
-// unit, never to or before the line start. A line that still takes more cells than the display
-// breaks before its last word, else loses its last unit, until it fits or holds one unit.
+// marker state the call found. A line other than the last that comes out wider than the display
+// with no blank at the cell count is cut back to the last blank before the measured start, else
+// by its last unit, never to or before the line start. Any line that still takes more cells than
+// the display, the last one too, breaks before its last word, else loses its last unit, until it
+// fits or holds one unit.
 std::wstring ReferenceWrap(std::string brl, int cells) {
     for (int i = 0; i < 2 && !brl.empty() && IsLineBreak(BYTE(brl.back())); ++i) brl.pop_back();
     const int n = int(brl.size());
@@ -410,21 +411,18 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
     std::string chars = brl;
     const CPoint none = m_pTransMain.m_ptNull;
     std::wstring result;
-    int s = 0;
-    CPoint w(0, 0);
-    while (w != none) {
+    for (int s = 0;;) {
+        CPoint w(0, 0);
         m_pTransMain.GetWordWrapSize(CPoint(s, 0), w, c, Bytes(chars), n);
-        if (w.x >= n || w == none) {
-            result += Widen(Render(brl, s, n, math, undefined)) + L"\r\n";
-            break;
-        }
-        if (w.x <= s) {
+        const bool last = w.x >= n || w == none;
+        if (!last && w.x <= s) {
             ADD_FAILURE() << "GetWordWrapSize gives next start " << w.x << " for the line at " << s
                           << ", cells " << c << ": " << Hex(brl);
             break;
         }
+        if (last) w.x = n;
         std::string text = Render(brl, s, w.x, math, undefined);
-        if (text.size() > size_t(c) && text[size_t(c)] != ' ') {
+        if (!last && text.size() > size_t(c) && text[size_t(c)] != ' ') {
             const int measured = w.x;
             if (w.x >= 3) {
                 for (int k = w.x - 1; k >= 2; --k) {
@@ -448,6 +446,7 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
             text = Render(brl, s, w.x, math, undefined);
         }
         result += Widen(text) + L"\r\n";
+        if (w.x >= n) break;
         s = w.x;
     }
     return result;

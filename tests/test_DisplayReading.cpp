@@ -318,6 +318,8 @@ TEST_F(DisplayReading, WideUnits) {
         {"D6 A3 C1 D6 A3 C2 61", 3, ",b"},
         {"E0 20 D6 A3 C1 D6 A3 C2 20 E0", 2, "0,,a"},  // after Hangul and a blank
         {"E0 20 D6 A3 C1 D6 A3 C2 20 E0", 5, "b4"},
+        // Both rules drop the capital sign, once: the letter stays.
+        {"2C 2C D6 A3 C1 D6 A3 C2 20 E0", 5, "b4"},
         // The start sign looks back through the word for English.
         {"D6 A3 C1 E0", 0, "0,a4"},
         {"20 20 20 E0 D6 A3 C1", 4, "0,a"},
@@ -458,6 +460,34 @@ TEST_F(DisplayReading, OutputSizeAndNulls) {
     EXPECT_EQ(tm.TransForwardReadDisplay2(nullptr, 0, -1, out, 8), 0);
     EXPECT_EQ(tm.TransForwardReadDisplay2(c.data(), 0, -1, nullptr, 8), 0);
     EXPECT_EQ(out[0], 0x55);
+}
+
+// A read with no room for output still walks the code: its markers open their passages.
+TEST_F(DisplayReading, ReadWithoutRoomStillTakesTheMarkers) {
+    Read(Unhex("D7 82"), 0);
+    EXPECT_TRUE(tm.m_bMath);
+    EXPECT_EQ(Read(Unhex("E0 20 61 62 20 E0")), "` ab `");
+    Code c(Unhex("D8 84"));
+    EXPECT_EQ(tm.TransForwardReadDisplay2(c.data(), 0, -1, nullptr, 8), 0);
+    EXPECT_TRUE(tm.m_bUndefined);
+}
+
+// A Hanja before the range is not converted, but leaves the backward translator at the display
+// grade as its conversion would (with grade 2 it copies letters).
+TEST_F(DisplayReading, HanjaBeforeTheRangeSetsTheBackwardOption) {
+    tm.SetDisplayGradeofBrl(2);
+    tm.OpenTranslator();  // the backward translator at 1 again
+    const std::string back = Unhex("30 61 62 34");
+    const auto backward = [&] {
+        Code c(back);
+        char text[64] = {};
+        tm.TransBackward(c.data(), text, sizeof text - 1);
+        return std::string(text);
+    };
+    const std::string contracted = backward();
+    EXPECT_EQ(Read2(Unhex("D6 CA A1 E0 20 E0"), 4, -1), " `");
+    EXPECT_EQ(backward(), "0ab4");
+    EXPECT_NE(contracted, "0ab4");
 }
 
 }  // namespace

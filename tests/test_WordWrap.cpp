@@ -315,6 +315,14 @@ TEST_F(WordWrap, LineWiderThanMeasuredIsCutBackToTheBlank) {
     EXPECT_EQ(Wrap(Unhex("C0 C1 20 C2 C3 C4 C5"), 5), "#ab \r\n#cdef\r\n");
 }
 
+// The last line, which measuring found to fit, is held to the display too: the start sign of a
+// wide letter is not measured.
+TEST_F(WordWrap, LastLineWiderThanMeasuredGoesOn) {
+    EXPECT_EQ(Wrap(Unhex("E0 D6 A3 E1"), 2), "`\r\n0a\r\n");
+    EXPECT_EQ(Wrap(Unhex("E0 D6 A3 E1 D6 A3 E2"), 3), "`0a\r\nb\r\n");
+    EXPECT_EQ(Wrap(Unhex("E0 D6 A3 E1"), 3), "`0a\r\n");
+}
+
 // Braille code made of units of every kind, without the mathematics markers (measuring sets
 // m_bMath ahead of the rendering of a line, which then reads differently from one pass).
 std::string RandomCode(Random& random, size_t units) {

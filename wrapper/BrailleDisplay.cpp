@@ -191,11 +191,14 @@ std::string CBrailleDisplay::WideUnit(int& p) {
     }
     const bool capital = IsWideCapital(m_line, p);
     if (capital) {
-        // Inside a run of capitals the capital sign is written once.
-        if (m_front.CheckUpper(m_line, p) && !text.empty()) text.erase(0, 1);
+        // Inside a run of capitals the capital sign is written once; the letter always stays.
+        const auto dropCapitalSign = [&text] {
+            if (!text.empty() && text[0] == L',') text.erase(0, 1);
+        };
+        if (m_front.CheckUpper(m_line, p)) dropCapitalSign();
         if (m_front.CheckWordEnglish(m_line, p)) {
             if (p >= 3 && IsWideCapital(m_line, p - 3)) {
-                if (!text.empty()) text.erase(0, 1);
+                dropCapitalSign();
             } else if (IsWideCapital(m_line, p + 3)) {
                 text.insert(0, 1, L',');
             }
@@ -314,6 +317,12 @@ void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& lin
         } else {
             // Before the range only the markers count.
             const BYTE b = m_line[p];
+            // Reading a Hanja reads the cell after it back, which leaves the backward
+            // translator at the display grade.
+            if (b == BRL_EXTENSION && InRange(m_line[p + 1], 0xCA, 0xFD) &&
+                InRange(m_line[p + 2], 0xA1, 0xFE) && m_line[p + 3] != 0) {
+                m_front.SetBackwardOptionForDisplay();
+            }
             p = UnitLast(p);
             if (p > m_walk.pos) ApplyMarker(b, m_line[p]);
         }
@@ -493,17 +502,13 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
     Walk lineStart;
     lineStart.math = m_front.m_bMath ? 1 : 0;
     lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
-    int s = 0;
-    CPoint w(0, 0);
-    while (w != m_front.m_ptNull) {
+    for (int s = 0;;) {
+        CPoint w(0, 0);
         NextLine(CPoint(s, 0), w, c, n);
-        if (w == m_front.m_ptNull || w.x >= n || w.x <= s) {
-            result += WidenAscii(RenderLine(lineStart, s, n));
-            result += L"\r\n";
-            break;
-        }
+        const bool last = w == m_front.m_ptNull || w.x >= n || w.x <= s;
+        if (last) w.x = n;
         std::string text = RenderLine(lineStart, s, static_cast<int>(w.x));
-        if (text.size() > cellCount && text[cellCount] != ' ') {
+        if (!last && text.size() > cellCount && text[cellCount] != ' ') {
             // The line came out wider than measured: break it at an earlier blank.
             const LONG measured = w.x;
             if (w.x >= 3) {
@@ -533,6 +538,7 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
         }
         result += WidenAscii(text);
         result += L"\r\n";
+        if (w.x >= n) break;
         s = static_cast<int>(w.x);
     }
     return result;

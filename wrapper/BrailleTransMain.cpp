@@ -330,8 +330,12 @@ HANPCHAR CBrailleTransMain::StrToHanBrl(std::wstring strData) {
     return buffer.release();
 }
 
-HANPCHAR CBrailleTransMain::BrlToStr(HANPCHAR strData) {
+void CBrailleTransMain::SetBackwardOptionForDisplay() {
     m_cRevTrans.SetRevTransOption(m_bAsciiOnly ? 2 : m_nDisplayGradeofBrl);
+}
+
+HANPCHAR CBrailleTransMain::BrlToStr(HANPCHAR strData) {
+    SetBackwardOptionForDisplay();
     ScratchBuffer buffer(new BYTE[kScratchSize + 1]());
     TransBackward(strData, reinterpret_cast<char*>(buffer.get()), kScratchSize);
     return buffer.release();
@@ -639,7 +643,8 @@ int CBrailleTransMain::TransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, in
 
 int CBrailleTransMain::TransForwardReadDisplay2(BYTE* szInput, int nStartSavePos, int nEndPos,
                                                 BYTE* szOutput, int nOutputSize) {
-    if (szInput == nullptr || szOutput == nullptr || nOutputSize <= 0) return 0;
+    // Without room for output the walk still takes effect: its markers open and close passages.
+    if (szInput == nullptr) return 0;
     try {
         CBrailleDisplay display(*this, DisplayLine(szInput));
         if (display.size() == 0) return 0;
@@ -647,6 +652,7 @@ int CBrailleTransMain::TransForwardReadDisplay2(BYTE* szInput, int nStartSavePos
         CBrailleDisplay::Walk walk;
         std::wstring line;
         display.ReadRange(walk, nStartSavePos, end, line);
+        if (szOutput == nullptr || nOutputSize <= 0) return 0;
         return CopyDisplay(line, szOutput, nOutputSize);
     } catch (const std::exception&) {
         return 0;

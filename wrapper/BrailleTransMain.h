@@ -81,6 +81,8 @@ public:
     HANPCHAR BrlToStr(HANPCHAR strData);
     // BrlToStr for a non-empty strData; otherwise a new empty string. Freed with delete[].
     HANPCHAR HanBrlToHanStr(HANPCHAR strData);
+    // The backward translator's option as BrlToStr leaves it.
+    void SetBackwardOptionForDisplay();
 
     // --- Predicates on braille code used while reading the display ---------------------------
     // Each also comes in a form that takes the line already measured, for callers that ask many
@@ -137,7 +139,7 @@ public:
     char* TransForwardReadData(BYTE* szInput, int& nStartPos, int nLineLength);
     // The display text of the whole of szInput into szOutput: at most nOutputSize bytes, no
     // terminator added. Returns the bytes written; 0 for a null pointer, empty input or
-    // nOutputSize <= 0.
+    // nOutputSize <= 0 (the markers read still take effect).
     int TransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize);
     // As TransForwardReadDisplay, keeping only the units whose last byte lies at or after
     // nStartSavePos, up to the unit that reaches nEndPos (-1: the end of the string). The
