@@ -154,32 +154,24 @@ TEST_F(DisplayReading, UnitTable) {
 }
 
 TEST_F(DisplayReading, MarkerUnitsSetAndClearTheState) {
-    int p = 0;
-    UnitAt("D7 82", p);
-    EXPECT_TRUE(tm.m_bMath);
-    p = 0;
-    UnitAt("D7 41", p);  // neither opens nor closes
-    EXPECT_TRUE(tm.m_bMath);
-    p = 0;
-    UnitAt("D7 83", p);
-    EXPECT_FALSE(tm.m_bMath);
-
-    p = 0;
-    UnitAt("D8 84", p);
-    EXPECT_TRUE(tm.m_bUndefined);
-    p = 0;
-    UnitAt("D8 41", p);
-    EXPECT_TRUE(tm.m_bUndefined);
-    p = 0;
-    UnitAt("D8 85", p);
-    EXPECT_FALSE(tm.m_bUndefined);
-
-    // A marker cut off at the end of the string changes nothing.
-    p = 0;
-    UnitAt("D7", p);
-    UnitAt("D8", p);
-    EXPECT_FALSE(tm.m_bMath);
-    EXPECT_FALSE(tm.m_bUndefined);
+    // Read in this order; each leaves the state given.
+    const struct {
+        const char* code;
+        bool math;
+        bool undefined;
+    } steps[] = {
+        {"D7 82", true, false},  {"D7 41", true, false},  // neither opens nor closes
+        {"D7 83", false, false}, {"D8 84", false, true}, {"D8 41", false, true},
+        {"D8 85", false, false}, {"D7", false, false},  // a marker cut off at the end of the string
+                                                        // changes nothing
+        {"D8", false, false},
+    };
+    for (const auto& step : steps) {
+        int p = 0;
+        UnitAt(step.code, p);
+        EXPECT_EQ(bool(tm.m_bMath), step.math) << step.code;
+        EXPECT_EQ(bool(tm.m_bUndefined), step.undefined) << step.code;
+    }
 }
 
 struct ModeCase {
