@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build with g++, and an address + undefined-behaviour
+# Builds and runs every test: a normal build with g++, an address + undefined-behaviour
 # sanitizer build with clang, which also takes the library's own standard-error log in place of
-# liblog. Logs go to build*/test.log.
+# liblog, and the Windows recovery program, built with mingw-w64 and tested under wine. Logs go
+# to build*/test.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -34,6 +35,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 run_suite "clang, address + undefined sanitizers" "$root/build-asan" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
   -DBRAILLE_SANITIZE=address,undefined -DBRAILLE_WITH_LIBLOG=OFF || status=1
+
+# The Windows recovery program: built with mingw-w64, its tests run under wine.
+unset ASAN_OPTIONS UBSAN_OPTIONS
+echo "== Windows recovery program (mingw-w64, wine)"
+"$root/tools/test-windows.sh" "$root/build-windows" || status=1
 
 if [ $status -eq 0 ]; then echo "all test suites passed"; else echo "some test suites FAILED"; fi
 exit $status

@@ -1,0 +1,154 @@
+#include "FlashController.h"
+
+#include <memory>
+
+namespace recover {
+
+unsigned ProgressAnimation(const ProgressAnimationParams& params) {
+    if (params.intervalMs == 0) return 1;  // no interval fits: nothing to divide by
+    const int steps = static_cast<int>(params.totalMs / params.intervalMs);
+    const unsigned remainder = params.totalMs % params.intervalMs;
+    if (steps <= 0) return 1;
+    if (params.end - params.start <= 0) return 2;
+    const int increment = (params.end - params.start) / steps;
+
+    IRecoveryPlatform& platform = *params.platform;
+    platform.SetProgress(params.start);
+    int position = params.start;
+    while (position < params.end && !params.stop.load()) {
+        position = platform.GetProgress();
+        int next = position + increment;
+        if (next > params.end) {
+            next = params.end;
+            platform.Sleep(remainder);
+        } else {
+            platform.Sleep(params.intervalMs);
+        }
+        if (params.stop.load()) continue;
+        platform.SetProgress(next);
+        platform.SetPercentText(PercentText(next));
+    }
+    return 0;
+}
+
+namespace {
+
+// The animation's record and the stop flag, shared by the worker and the animation thread so
+// that neither outlives them, even when the worker's wait for the thread times out.
+struct AnimationRun {
+    std::atomic<bool> stop{false};
+    ProgressAnimationParams params;
+
+    explicit AnimationRun(IRecoveryPlatform& platform)
+        : params{&platform, kAnimationStart, kAnimationEnd, kAnimationIntervalMs, kAnimationTotalMs,
+                 stop} {}
+};
+
+unsigned AnimationRunThread(void* argument) {
+    std::unique_ptr<std::shared_ptr<AnimationRun>> run(
+        static_cast<std::shared_ptr<AnimationRun>*>(argument));
+    return ProgressAnimation((*run)->params);
+}
+
+}  // namespace
+
+unsigned ProgressAnimationThread(void* argument) {
+    return ProgressAnimation(*static_cast<const ProgressAnimationParams*>(argument));
+}
+
+CFlashController::CFlashController(IRecoveryPlatform& platform, ToolConfig config)
+    : m_platform(platform), m_config(std::move(config)) {}
+
+void CFlashController::Initialize() {
+    m_platform.SetStatusText(L" ");
+    m_platform.SetProgress(kProgressMin);
+}
+
+void CFlashController::OnBnClickedStart() {
+    RecoveryState previous = m_state.load();
+    if (previous == RecoveryState::Checking || previous == RecoveryState::Flashing) return;
+    m_state = RecoveryState::Checking;
+    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)))) {
+        m_state = previous;
+        m_platform.MessageBox(kTextConnectDevice, MessageKind::Plain);
+        return;
+    }
+    m_platform.EnableStart(false);
+    m_platform.EnableClose(false);
+    m_platform.FocusPercent();
+    m_state = RecoveryState::Flashing;
+    // Released at once: the worker ends on its own.
+    if (!m_platform.StartThread(&CFlashController::FlashWorkerThread, this)) {
+        // Without a worker nothing would enable the buttons again.
+        m_platform.MessageBox(kTextError, MessageKind::Error);
+        m_platform.EnableStart(true);
+        m_platform.EnableClose(true);
+        m_state = RecoveryState::Failed;
+    }
+}
+
+unsigned CFlashController::FlashWorkerThread(void* controller) {
+    return static_cast<CFlashController*>(controller)->FlashWorker();
+}
+
+unsigned CFlashController::FlashWorker() {
+    int result = kStepOk;
+    for (std::size_t i = 0; i + 1 < kFlashStepCount && result >= 0; ++i) {
+        result = FlashImage(kFlashPlan[i]);
+    }
+    if (result >= 0) result = FlashSystemStep(kFlashPlan[kFlashStepCount - 1]);
+
+    // The state changes last: whoever waits for it may tear the platform down.
+    if (result < 0) {
+        m_platform.EnableStart(true);
+        m_platform.EnableClose(true);
+        m_state = RecoveryState::Failed;
+        return 1;
+    }
+    m_platform.SetStatusText(kTextReboot);
+    m_platform.RunCommand(RebootCommand(m_config));
+    m_platform.SetStatusText(kTextRebooted);
+    m_platform.MessageBox(kTextFinished, MessageKind::Information);
+    m_platform.EnableClose(true);
+    m_state = RecoveryState::Done;
+    return 0;
+}
+
+int CFlashController::FlashSystemStep(const FlashStep& step) {
+    auto run = std::make_shared<AnimationRun>(m_platform);
+    auto* argument = new std::shared_ptr<AnimationRun>(run);
+    std::unique_ptr<IRecoveryThread> animation =
+        m_platform.StartThread(&AnimationRunThread, argument);
+    if (!animation) delete argument;  // the step runs without the animation
+
+    m_platform.SetStatusText(step.status);
+    int result = FlashPartition(step);
+    // The animation must have ended before the step's result is shown, or it could overwrite
+    // the final value.
+    run->stop = true;
+    if (animation) animation->Wait(kAnimationWaitMs);
+    return FinishStep(step, result);
+}
+
+int CFlashController::FlashImage(const FlashStep& step) {
+    m_platform.SetStatusText(step.status);
+    return FinishStep(step, FlashPartition(step));
+}
+
+int CFlashController::FinishStep(const FlashStep& step, int result) {
+    if (result < 0) {
+        m_platform.MessageBox(kTextError, MessageKind::Error);
+        return result;
+    }
+    m_platform.SetProgress(step.progress);
+    m_platform.SetPercentText(PercentText(step.progress));
+    return kStepOk;
+}
+
+int CFlashController::FlashPartition(const FlashStep& step) {
+    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)))) return kStepNoDevice;
+    if (HasFailure(m_platform.RunCommand(FlashCommand(m_config, step)))) return kStepFailed;
+    return kStepOk;
+}
+
+}  // namespace recover

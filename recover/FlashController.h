@@ -1,0 +1,75 @@
+// The flashing logic of the recovery dialog, written against the platform operations: the
+// Start button, the worker thread that flashes the plan, and the clock-driven progress
+// animation of the last step.
+#pragma once
+
+#include <atomic>
+
+#include "RecoveryPlan.h"
+#include "RecoveryPlatform.h"
+
+namespace recover {
+
+enum class RecoveryState {
+    Idle,      // Start and Close enabled
+    Checking,  // the device check of the Start button runs
+    Flashing,  // the worker runs; Start and Close disabled
+    Done,      // "Finished": only Close enabled
+    Failed,    // "Error": both buttons enabled again, Start runs the plan anew
+};
+
+// The animation thread's argument. It must live until the thread has ended.
+struct ProgressAnimationParams {
+    IRecoveryPlatform* platform;  // the bar and the percentage field
+    int start;
+    int end;
+    unsigned intervalMs;
+    unsigned totalMs;
+    const std::atomic<bool>& stop;  // set by the worker
+};
+
+// Advances the bar on a clock from start towards end. Returns 0 when it ends (end reached or
+// stop set), 1 when the total holds no interval, 2 when end does not lie above start.
+unsigned ProgressAnimation(const ProgressAnimationParams& params);
+// The same as a thread procedure; argument is a ProgressAnimationParams.
+unsigned ProgressAnimationThread(void* argument);
+
+class CFlashController {
+public:
+    explicit CFlashController(IRecoveryPlatform& platform,
+                              ToolConfig config = ToolConfig::Windows());
+
+    // Start-up of the dialog: a blank status line and the bar at 0.
+    void Initialize();
+
+    // The Start button. Checks for a device on the calling thread; without one shows
+    // "Connect device first" and changes nothing, else disables both buttons, moves the focus
+    // to the percentage field and starts the worker without waiting for it. Ignored while a
+    // check or a worker runs.
+    void OnBnClickedStart();
+
+    // The worker: flashes the plan, reboots and reports. 0 when done, 1 when a step failed.
+    unsigned FlashWorker();
+    static unsigned FlashWorkerThread(void* controller);
+
+    // One step: status text, flash, then the bar and the percentage. A negative result shows
+    // "Error" and is returned.
+    int FlashImage(const FlashStep& step);
+    // Device check, then the flash: 0, kStepNoDevice or kStepFailed.
+    int FlashPartition(const FlashStep& step);
+
+    RecoveryState State() const { return m_state.load(); }
+    const ToolConfig& Config() const { return m_config; }
+
+private:
+    // The last step, with the progress animation running while the tool works.
+    int FlashSystemStep(const FlashStep& step);
+    // Shows a step's result: "Error", or the step's bar value and percentage.
+    int FinishStep(const FlashStep& step, int result);
+
+    IRecoveryPlatform& m_platform;
+    ToolConfig m_config;
+    std::atomic<RecoveryState> m_state{RecoveryState::Idle};
+};
+
+}  // namespace recover

@@ -1,0 +1,184 @@
+// v28rt-recover: restores the system of the notetaker over USB with the fastboot tool, running
+// the flashing plan of the recovery dialog in a terminal.
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FlashController.h"
+#include "PosixPlatform.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitNoDevice = 2;
+constexpr int kExitUsage = 64;        // EX_USAGE
+constexpr int kExitNoDirectory = 66;  // EX_NOINPUT
+constexpr int kParsed = -1;           // options read, go on
+
+constexpr char kName[] = "v28rt-recover";
+constexpr char kDefaultTool[] = "fastboot/fastboot";
+constexpr auto kPollInterval = std::chrono::milliseconds(25);
+constexpr unsigned kThreadsEndMs = 10000;
+
+void PrintUsage() {
+    std::printf(
+        "Usage: %s [-C DIR] [--tool PATH]\n"
+        "\n"
+        "Restores the system of the notetaker over USB. Put the device into the fastboot\n"
+        "mode of its boot loader and connect it; the command checks that it answers,\n"
+        "writes seven images from the folder files/ to it with the fastboot tool,\n"
+        "reboots it and tells the outcome.\n"
+        "\n"
+        "Options:\n"
+        "  -C, --directory DIR  work in DIR, the folder that holds files/\n"
+        "      --tool PATH      the fastboot tool (default: %s),\n"
+        "                       relative to the working directory; a name without '/'\n"
+        "                       is searched on PATH\n"
+        "  -h, --help           show this help and exit\n"
+        "\n"
+        "Exit status: 0 done, 1 a step failed, 2 no device answered, 64 wrong usage,\n"
+        "66 the directory cannot be entered.\n"
+        "\n"
+        "Example:\n"
+        "  %s -C ~/v28rt-recovery --tool /usr/bin/fastboot\n",
+        kName, kDefaultTool, kName);
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kName, message.c_str(),
+                 kName);
+    return kExitUsage;
+}
+
+struct Options {
+    std::string tool = kDefaultTool;
+    std::vector<std::string> directories;  // entered in order, each from the one before
+};
+
+// The value of an option "--name VALUE", "--name=VALUE" or, for a short option, "-xVALUE".
+// Returns false when the argument is not that option; missing is set when it has no value.
+bool OptionValue(int argc, char** argv, int& i, const char* name, bool isShort, std::string& value,
+                 bool& missing) {
+    const std::size_t length = std::strlen(name);
+    const char* arg = argv[i];
+    if (std::strncmp(arg, name, length) != 0) return false;
+    const char* rest = arg + length;
+    if (*rest != '\0') {
+        if (isShort) {
+            value = rest;
+            return true;
+        }
+        if (*rest != '=') return false;
+        value = rest + 1;
+        return true;
+    }
+    if (i + 1 >= argc) {
+        missing = true;
+        return true;
+    }
+    value = argv[++i];
+    return true;
+}
+
+int ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            PrintUsage();
+            return kExitDone;
+        }
+        if (arg == "--") {
+            if (i + 1 < argc)
+                return UsageError("unexpected argument '" + std::string(argv[i + 1]) + "'");
+            break;
+        }
+        std::string value;
+        bool missing = false;
+        if (OptionValue(argc, argv, i, "--tool", false, value, missing)) {
+            if (missing) return UsageError("option '--tool' needs an argument");
+            options.tool = value;
+        } else if (OptionValue(argc, argv, i, "--directory", false, value, missing) ||
+                   OptionValue(argc, argv, i, "-C", true, value, missing)) {
+            if (missing) return UsageError("option '" + arg + "' needs an argument");
+            options.directories.push_back(value);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError("unknown option '" + arg + "'");
+        } else {
+            return UsageError("unexpected argument '" + arg + "'");
+        }
+    }
+    return kParsed;
+}
+
+// The tool path as the command lines hold it; false when the locale cannot read it.
+bool WidePath(const std::string& path, std::wstring& wide) {
+    std::mbstate_t state{};
+    const char* p = path.c_str();
+    std::size_t left = path.size();
+    while (left > 0) {
+        wchar_t c = 0;
+        const std::size_t n = std::mbrtowc(&c, p, left, &state);
+        if (n == 0 || n > left) return false;  // a null byte, an invalid or a cut-off sequence
+        wide += c;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    Options options;
+    const int parsed = ParseOptions(argc, argv, options);
+    if (parsed != kParsed) return parsed;
+
+    std::wstring tool;
+    if (options.tool.empty()) return UsageError("the tool path is empty");
+    if (!WidePath(options.tool, tool)) {
+        return UsageError("the tool path is not valid text in this locale");
+    }
+    // The command lines quote a path with a blank; a quote cannot be written inside one.
+    if (tool.find(L'"') != std::wstring::npos) {
+        return UsageError("the tool path cannot hold a double quote");
+    }
+    for (const std::string& directory : options.directories) {
+        if (::chdir(directory.c_str()) != 0) {
+            std::fprintf(stderr, "%s: cannot enter directory '%s': %s\n", kName, directory.c_str(),
+                         std::strerror(errno));
+            return kExitNoDirectory;
+        }
+    }
+
+    recover::CPosixPlatform platform(stdout);
+    recover::CFlashController controller(platform, recover::ToolConfig{tool, L'/'});
+    controller.Initialize();
+    controller.OnBnClickedStart();
+    recover::RecoveryState state = controller.State();
+    while (state == recover::RecoveryState::Checking || state == recover::RecoveryState::Flashing) {
+        std::this_thread::sleep_for(kPollInterval);
+        state = controller.State();
+    }
+
+    int code = kExitNoDevice;
+    if (state == recover::RecoveryState::Done) code = kExitDone;
+    if (state == recover::RecoveryState::Failed) code = kExitFailed;
+    // The worker shows its last changes after its state: let it return before the platform
+    // and the controller go. Should it not, leave without destroying them.
+    if (!platform.WaitForThreads(kThreadsEndMs)) {
+        std::fflush(stdout);
+        std::_Exit(code);
+    }
+    return code;
+}

@@ -1,0 +1,72 @@
+#include "RecoveryPlan.h"
+
+namespace recover {
+
+const FlashStep kFlashPlan[kFlashStepCount] = {
+    {L"Flashing bl2", L"bl2", L"files\\bl2", 500},
+    {L"Flashing bootloader", L"bootloader", L"files\\u-boot.bin", 1000},
+    {L"Flashing dtb", L"dtb", L"files\\dtb-v28rt", 1500},
+    {L"Flashing kernel", L"kernel", L"files\\kernel-v28rt", 2500},
+    {L"Flashing recovery", L"recovery", L"files\\recovery-v28rt.img", 3100},
+    {L"Flashing ramdisk", L"ramdisk", L"files\\ramdisk-uboot-v28rt.img", 3600},
+    {L"Flashing system", L"system", L"files\\system-v28rt.img", 10000},
+};
+
+const wchar_t kDeviceMarker[] = L"Android";
+const wchar_t* const kFailureMarkers[2] = {L"FAILED", L"error:"};
+
+const wchar_t kTextConnectDevice[] = L"Connect device first";
+const wchar_t kTextError[] = L"Error";
+const wchar_t kTextReboot[] = L"Reboot";
+const wchar_t kTextRebooted[] = L"Rebooted";
+const wchar_t kTextFinished[] = L"Finished";
+
+std::vector<std::wstring> OutputMarkers() {
+    return {kDeviceMarker, kFailureMarkers[0], kFailureMarkers[1]};
+}
+
+std::wstring PlatformPath(const wchar_t* planPath, const ToolConfig& config) {
+    std::wstring path = planPath;
+    for (wchar_t& c : path) {
+        if (c == L'\\') c = config.separator;
+    }
+    return path;
+}
+
+namespace {
+
+std::wstring ToolWord(const ToolConfig& config) {
+    if (config.tool.find_first_of(L" \t") == std::wstring::npos) return config.tool;
+    return L"\"" + config.tool + L"\"";
+}
+
+}  // namespace
+
+std::wstring DeviceCheckCommand(const ToolConfig& config) {
+    return ToolWord(config) + L" devices";
+}
+
+std::wstring FlashCommand(const ToolConfig& config, const FlashStep& step) {
+    return ToolWord(config) + L" flash " + step.partition + L" " + PlatformPath(step.image, config);
+}
+
+std::wstring RebootCommand(const ToolConfig& config) {
+    return ToolWord(config) + L" reboot";
+}
+
+bool HasDevice(const std::wstring& deviceCheckOutput) {
+    return deviceCheckOutput.find(kDeviceMarker) != std::wstring::npos;
+}
+
+bool HasFailure(const std::wstring& flashOutput) {
+    for (const wchar_t* marker : kFailureMarkers) {
+        if (flashOutput.find(marker) != std::wstring::npos) return true;
+    }
+    return false;
+}
+
+std::wstring PercentText(int value) {
+    return std::to_wstring(value / 100) + L"%";
+}
+
+}  // namespace recover

@@ -1,0 +1,75 @@
+// The flashing plan: seven images in a fixed order, the command lines of the fastboot tool and
+// the markers its output is searched for.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace recover {
+
+struct FlashStep {
+    const wchar_t* status;  // status line while the step runs
+    const wchar_t* partition;
+    const wchar_t* image;  // relative to the working directory, with '\' separators
+    int progress;          // bar value once the step has succeeded
+};
+
+constexpr std::size_t kFlashStepCount = 7;
+extern const FlashStep kFlashPlan[kFlashStepCount];
+
+// The bar runs from 0 to 10000, hundredths of a percent.
+constexpr int kProgressMin = 0;
+constexpr int kProgressMax = 10000;
+
+// The clock-driven climb of the bar during the last (system) step.
+constexpr int kAnimationStart = 3600;
+constexpr int kAnimationEnd = 9900;
+constexpr unsigned kAnimationIntervalMs = 1000;
+constexpr unsigned kAnimationTotalMs = 240000;
+constexpr unsigned kAnimationWaitMs = 300000;  // bound of the wait for the animation to end
+
+// Step results. Callers only test for a negative value.
+constexpr int kStepOk = 0;
+constexpr int kStepNoDevice = -19;
+constexpr int kStepFailed = -5;
+
+// Markers, case-sensitive substrings of a command's whole output.
+extern const wchar_t kDeviceMarker[];            // "Android": the device check found a device
+extern const wchar_t* const kFailureMarkers[2];  // "FAILED", "error:": a flash failed
+// Every marker, for output collectors that must not lose one.
+std::vector<std::wstring> OutputMarkers();
+
+// Texts shown by the dialog.
+extern const wchar_t kTextConnectDevice[];  // "Connect device first"
+extern const wchar_t kTextError[];          // "Error"
+extern const wchar_t kTextReboot[];         // "Reboot"
+extern const wchar_t kTextRebooted[];       // "Rebooted"
+extern const wchar_t kTextFinished[];       // "Finished"
+
+// Where the tool is and how image paths are written. Windows uses the plan as it stands; POSIX
+// writes '/' for '\' in both.
+struct ToolConfig {
+    std::wstring tool = L"fastboot\\fastboot";
+    wchar_t separator = L'\\';
+
+    static ToolConfig Windows() { return ToolConfig{}; }
+    static ToolConfig Posix() { return ToolConfig{L"fastboot/fastboot", L'/'}; }
+};
+
+// A path of the plan with its separators written for the platform.
+std::wstring PlatformPath(const wchar_t* planPath, const ToolConfig& config);
+
+// "<tool> devices", "<tool> flash <partition> <image>", "<tool> reboot". A tool path holding a
+// blank or a tab is put in double quotes.
+std::wstring DeviceCheckCommand(const ToolConfig& config);
+std::wstring FlashCommand(const ToolConfig& config, const FlashStep& step);
+std::wstring RebootCommand(const ToolConfig& config);
+
+bool HasDevice(const std::wstring& deviceCheckOutput);
+bool HasFailure(const std::wstring& flashOutput);
+
+// "%d%%" of value / 100 (integer division): 3100 gives "31%".
+std::wstring PercentText(int value);
+
+}  // namespace recover

@@ -1,0 +1,269 @@
+// The Start button and the worker against a scripted platform.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FlashController.h"
+
+using namespace recover;
+using recover_test::FakePlatform;
+
+namespace {
+
+const std::wstring kDevice = L"0123456789ABCDEF\tAndroid fastboot\n";
+const std::wstring kFlashed =
+    L"Sending 'x' (4 KB)  OKAY\nWriting 'x'  OKAY\nFinished. Total time: 0.1s\n";
+
+bool IsDeviceCheck(const std::wstring& command) {
+    return command.size() >= 8 && command.compare(command.size() - 8, 8, L" devices") == 0;
+}
+bool IsSystemFlash(const std::wstring& command) {
+    return command.find(L"flash system") != std::wstring::npos;
+}
+
+// A device that answers every check and flashes every image; the system image takes
+// systemMs of virtual time.
+FakePlatform::Script Healthy(unsigned systemMs = 0) {
+    return [systemMs](const std::wstring& command, int) -> FakePlatform::Reply {
+        if (IsDeviceCheck(command)) return {kDevice};
+        if (IsSystemFlash(command)) return {kFlashed, systemMs};
+        return {kFlashed};
+    };
+}
+
+std::vector<std::string> Without(const std::vector<std::string>& events, const std::string& kind) {
+    std::vector<std::string> out;
+    for (const std::string& e : events) {
+        if (e.compare(0, kind.size(), kind) != 0) out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FlashController, SuccessfulRunRunsSixteenCommandsInOrder) {
+    FakePlatform platform(Healthy());
+    CFlashController controller(platform);
+    controller.Initialize();
+    controller.OnBnClickedStart();
+
+    const std::vector<std::string> expected = {
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot flash bl2 files\\bl2",
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot flash bootloader files\\u-boot.bin",
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot flash dtb files\\dtb-v28rt",
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot flash kernel files\\kernel-v28rt",
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot flash recovery files\\recovery-v28rt.img",
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot flash ramdisk files\\ramdisk-uboot-v28rt.img",
+        "fastboot\\fastboot devices",
+        "fastboot\\fastboot flash system files\\system-v28rt.img",
+        "fastboot\\fastboot reboot",
+    };
+    EXPECT_EQ(platform.Events("run"), expected);
+    EXPECT_EQ(platform.Events("status"),
+              (std::vector<std::string>{" ", "Flashing bl2", "Flashing bootloader", "Flashing dtb",
+                                        "Flashing kernel", "Flashing recovery", "Flashing ramdisk",
+                                        "Flashing system", "Reboot", "Rebooted"}));
+    EXPECT_EQ(platform.Events("box"), std::vector<std::string>{"information Finished"});
+    EXPECT_EQ(controller.State(), RecoveryState::Done);
+    EXPECT_FALSE(platform.StartEnabled());
+    EXPECT_TRUE(platform.CloseEnabled());
+}
+
+TEST(FlashController, ProgressClimbsStepByStepThenAnimatesThenShowsHundred) {
+    // The system image takes five minutes: the animation climbs all the way to 99% first.
+    FakePlatform platform(Healthy(300000));
+    CFlashController controller(platform);
+    controller.OnBnClickedStart();
+
+    std::vector<std::string> percents = platform.Events("percent");
+    ASSERT_GE(percents.size(), 6u + 243u + 1u);
+    EXPECT_EQ(std::vector<std::string>(percents.begin(), percents.begin() + 6),
+              (std::vector<std::string>{"5%", "10%", "15%", "25%", "31%", "36%"}));
+    EXPECT_EQ(percents[6], "36%");  // 3626
+    EXPECT_EQ(percents[percents.size() - 2], "99%");
+    EXPECT_EQ(percents.back(), "100%");
+
+    std::vector<int> values = platform.ProgressValues();
+    std::vector<int> steps(values.begin(), values.begin() + 7);
+    EXPECT_EQ(steps, (std::vector<int>{500, 1000, 1500, 2500, 3100, 3600, 3600}));
+    for (std::size_t i = 7; i + 1 < values.size(); ++i) {
+        ASSERT_LE(values[i - 1], values[i]) << i;
+        ASSERT_LE(values[i] - values[i - 1], 26) << i;
+    }
+    EXPECT_EQ(values[7], 3626);
+    EXPECT_EQ(values[values.size() - 2], 9900);
+    EXPECT_EQ(values.back(), 10000);
+    // The animation ended before the final value was shown.
+    std::vector<std::string> events = platform.Events();
+    auto wait = std::find(events.begin(), events.end(), "wait: 300000");
+    ASSERT_NE(wait, events.end());
+    EXPECT_EQ(std::count_if(wait, events.end(),
+                            [](const std::string& e) { return e.rfind("progress", 0) == 0; }),
+              1);
+}
+
+TEST(FlashController, AnimationStopsWithinOneIntervalWhenTheSystemStepEndsEarly) {
+    for (unsigned systemMs : {0u, 1u, 999u, 1000u, 1500u, 45500u, 100000u}) {
+        FakePlatform platform(Healthy(systemMs));
+        CFlashController controller(platform);
+        controller.OnBnClickedStart();
+
+        std::vector<int> values = platform.ProgressValues();
+        EXPECT_EQ(values.back(), 10000) << systemMs;
+        // Updates of the animation: one per whole interval that passed while the tool ran.
+        const long updates = std::count_if(values.begin(), values.end(),
+                                           [](int v) { return v > 3600 && v < 10000; });
+        EXPECT_EQ(updates, static_cast<long>(systemMs / 1000)) << systemMs;
+        EXPECT_LE(platform.LastThreadEnd(), systemMs + 1000) << systemMs;
+        EXPECT_EQ(platform.Events("percent").back(), "100%") << systemMs;
+        EXPECT_EQ(controller.State(), RecoveryState::Done);
+    }
+}
+
+TEST(FlashController, NoDeviceAtStartChangesNothing) {
+    // Empty output is what a missing tool gives.
+    for (const std::wstring& answer : {std::wstring(), std::wstring(L"android\n"),
+                                       std::wstring(L"< waiting for any device >\n")}) {
+        FakePlatform platform(
+            [&](const std::wstring&, int) -> FakePlatform::Reply { return {answer}; });
+        platform.SetProgress(2500);
+        CFlashController controller(platform);
+        controller.OnBnClickedStart();
+        EXPECT_EQ(Without(platform.Events(), "progress"),
+                  (std::vector<std::string>{"run: fastboot\\fastboot devices",
+                                            "box: plain Connect device first"}));
+        EXPECT_EQ(platform.GetProgress(), 2500);
+        EXPECT_TRUE(platform.StartEnabled());
+        EXPECT_TRUE(platform.CloseEnabled());
+        EXPECT_EQ(controller.State(), RecoveryState::Idle);
+    }
+}
+
+TEST(FlashController, FailuresStopThePlanAndEnableBothButtons) {
+    struct Case {
+        const char* name;
+        int failingCommand;  // index of the command that answers badly
+        std::wstring output;
+        std::string lastStatus;
+        int lastProgress;
+    };
+    const Case cases[] = {
+        // Command 9 is the device check before step 5: the device went away after step 4.
+        {"device gone before step 5", 9, L"", "Flashing recovery", 2500},
+        {"device gone before step 1", 1, L"\n", "Flashing bl2", 0},
+        {"FAILED in step 2", 4, L"Writing 'bootloader'  FAILED (remote: 'partition')\n",
+         "Flashing bootloader", 500},
+        {"error: in step 6", 12, L"Sending 'ramdisk'\nerror: cannot load 'files\\ramdisk'\n",
+         "Flashing ramdisk", 3100},
+        {"FAILED in the system step", 14, L"FAILED (Write to device failed)", "Flashing system",
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform([&](const std::wstring& command, int index) -> FakePlatform::Reply {
+            if (index == c.failingCommand) return {c.output};
+            return Healthy()(command, index);
+        });
+        CFlashController controller(platform);
+        controller.OnBnClickedStart();
+
+        std::vector<std::string> events = platform.Events();
+        auto box = std::find(events.begin(), events.end(), "box: error Error");
+        ASSERT_NE(box, events.end());
+        EXPECT_EQ(std::vector<std::string>(box + 1, events.end()),
+                  (std::vector<std::string>{"start: on", "close: on"}));
+        EXPECT_EQ(platform.Events("status").back(), c.lastStatus);
+        if (c.lastProgress >= 0) {
+            EXPECT_EQ(platform.GetProgress(), c.lastProgress);
+        } else {
+            EXPECT_GE(platform.GetProgress(), 3600);  // where the animation stood
+            EXPECT_LT(platform.GetProgress(), 10000);
+        }
+        EXPECT_EQ(platform.Events("run").size(), static_cast<std::size_t>(c.failingCommand + 1));
+        EXPECT_EQ(controller.State(), RecoveryState::Failed);
+    }
+}
+
+TEST(FlashController, MarkersInOtherLetterCasesDoNotFailAStep) {
+    FakePlatform platform([](const std::wstring& command, int index) -> FakePlatform::Reply {
+        if (index == 2) return {L"failed Failed ERROR: Error: (bootloader messages)\n"};
+        return Healthy()(command, index);
+    });
+    CFlashController controller(platform);
+    controller.OnBnClickedStart();
+    EXPECT_EQ(controller.State(), RecoveryState::Done);
+}
+
+TEST(FlashController, ButtonsAndFocusWhileFlashing) {
+    FakePlatform platform(Healthy());
+    CFlashController controller(platform);
+    controller.OnBnClickedStart();
+    std::vector<std::string> events = platform.Events();
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 5),
+              (std::vector<std::string>{"run: fastboot\\fastboot devices", "start: off",
+                                        "close: off", "focus: percent", "thread: worker"}));
+    // Only the end of the run enables a button again, and only Close.
+    EXPECT_EQ(platform.Events("start"), std::vector<std::string>{"off"});
+    EXPECT_EQ(platform.Events("close"), (std::vector<std::string>{"off", "on"}));
+    EXPECT_EQ(events.back(), "close: on");
+}
+
+TEST(FlashController, StartAgainAfterAFailureRunsThePlanFromStepOne) {
+    bool broken = true;
+    FakePlatform platform([&](const std::wstring& command, int index) -> FakePlatform::Reply {
+        if (broken && command.find(L"flash kernel") != std::wstring::npos) {
+            broken = false;
+            return {L"FAILED\n"};
+        }
+        return Healthy()(command, index);
+    });
+    CFlashController controller(platform);
+    controller.OnBnClickedStart();
+    ASSERT_EQ(controller.State(), RecoveryState::Failed);
+    ASSERT_EQ(platform.GetProgress(), 1500);
+    const std::size_t firstRun = platform.Events().size();
+
+    controller.OnBnClickedStart();
+    EXPECT_EQ(controller.State(), RecoveryState::Done);
+    const std::vector<std::string> events = platform.Events();
+    std::vector<std::string> again(events.begin() + firstRun, events.end());
+    auto firstProgress = std::find_if(again.begin(), again.end(), [](const std::string& e) {
+        return e.rfind("progress", 0) == 0;
+    });
+    ASSERT_NE(firstProgress, again.end());
+    EXPECT_EQ(firstProgress->substr(0, 14), "progress: 500@");  // no reset to 0 before
+    EXPECT_EQ(platform.Events("run").size(), 9u + 16u);
+}
+
+TEST(FlashController, AThreadThatCannotStart) {
+    // Without a worker the buttons come back; without an animation the step still runs.
+    FakePlatform platform(Healthy());
+    platform.FailThreads(true);
+    CFlashController controller(platform);
+    controller.OnBnClickedStart();
+    EXPECT_EQ(controller.State(), RecoveryState::Failed);
+    EXPECT_EQ(platform.Events("box"), std::vector<std::string>{"error Error"});
+    EXPECT_TRUE(platform.StartEnabled());
+    EXPECT_TRUE(platform.CloseEnabled());
+}
+
+TEST(FlashController, InitializeBlanksTheStatusAndZeroesTheBar) {
+    FakePlatform platform;
+    platform.SetProgress(4200);
+    CFlashController controller(platform);
+    controller.Initialize();
+    EXPECT_EQ(platform.Events("status"), std::vector<std::string>{" "});
+    EXPECT_EQ(platform.GetProgress(), 0);
+    EXPECT_EQ(controller.State(), RecoveryState::Idle);
+}

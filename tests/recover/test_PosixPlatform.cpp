@@ -1,0 +1,622 @@
+// The POSIX platform for real: child processes, the whole plan against stand-in fastboot
+// scripts (copied from stand-in/ into a temporary working directory), and the Linux command.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FlashController.h"
+#include "PosixPlatform.h"
+#include "RecoveryPlan.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace recover;
+
+// A fresh temporary directory, the working directory while it lives.
+class CWorkDir {
+public:
+    CWorkDir() : m_previous(fs::current_path()) {
+        std::string pattern = (fs::temp_directory_path() / "v28rt-recover-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+        fs::current_path(m_path);
+    }
+    ~CWorkDir() {
+        std::error_code ignored;
+        fs::current_path(m_previous, ignored);
+        fs::remove_all(m_path, ignored);
+    }
+    CWorkDir(const CWorkDir&) = delete;
+    CWorkDir& operator=(const CWorkDir&) = delete;
+
+private:
+    fs::path m_previous;
+    fs::path m_path;
+};
+
+// Copies the stand-in script name to target, executable.
+void InstallStandIn(const char* name, const fs::path& target) {
+    if (target.has_parent_path()) fs::create_directories(target.parent_path());
+    fs::copy_file(fs::path(RECOVER_STAND_IN_DIR) / name, target,
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Sets the whole locale for the guard's lifetime.
+class CLocale {
+public:
+    explicit CLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~CLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    bool Ok() const { return m_ok; }
+
+private:
+    std::string m_previous;
+    bool m_ok;
+};
+
+std::set<int> OpenDescriptors() {
+    std::set<int> fds;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) return fds;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') fds.insert(std::atoi(entry->d_name));
+    }
+    fds.erase(::dirfd(dir));
+    ::closedir(dir);
+    return fds;
+}
+
+// ---------------------------------------------------------------- the child process
+
+TEST(PosixCommandLine, SplitsAtBlanksAndGroupsInQuotesOnly) {
+    const struct {
+        const wchar_t* line;
+        std::vector<std::wstring> words;
+    } cases[] = {
+        {L"", {}},
+        {L" \t ", {}},
+        {L"  fastboot/fastboot\tflash  bl2 ", {L"fastboot/fastboot", L"flash", L"bl2"}},
+        {L"\"tool dir/fastboot\" devices", {L"tool dir/fastboot", L"devices"}},
+        {L"a \"\" b", {L"a", L"", L"b"}},
+        {L"x\"y  z\"w", {L"xy  zw"}},
+        {L"\"open to the end ", {L"open to the end "}},
+        {L"a\\b \"c\\\" $HOME;'q' *", {L"a\\b", L"c\\", L"$HOME;'q'", L"*"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
+}
+
+TEST(PosixRunCommand, CollectsBothStreamsOfAnyLengthWhateverTheExitStatus) {
+    CWorkDir dir;
+    InstallStandIn("output", "out");
+    CPosixPlatform platform(nullptr);
+    EXPECT_EQ(platform.RunCommand(L"./out both"), L"to standard output\nto standard error\n")
+        << "the stand-in exits with 3";
+
+    std::wstring lines;
+    for (int i = 1; i <= 500; ++i) {
+        wchar_t line[32];
+        std::swprintf(line, 32, L"line %04d of the output\n", i);
+        lines += line;
+    }
+    EXPECT_EQ(platform.RunCommand(L"./out lines 500"), lines) << "120 reads of 100 bytes";
+}
+
+TEST(PosixRunCommand, JoinsCharactersSplitBetweenReads) {
+    CLocale utf8("C.UTF-8");
+    if (!utf8.Ok()) GTEST_SKIP() << "no C.UTF-8 locale";
+    CWorkDir dir;
+    InstallStandIn("output", "out");
+    CPosixPlatform platform(nullptr);
+    // U+D55C at bytes 99-101 and U+AE00 at 198-200; then an invalid byte and a cut-off end.
+    EXPECT_EQ(
+        platform.RunCommand(L"./out split"),
+        std::wstring(99, L'x') + L"\uD55C" + std::wstring(96, L'x') + L"\uAE00\n\uFFFDz\uFFFD");
+}
+
+TEST(PosixRunCommand, ProgramThatCannotStartGivesEmptyText) {
+    CWorkDir dir;
+    fs::create_directory("folder");
+    CPosixPlatform platform(nullptr);
+    for (const wchar_t* line : {L"./missing/fastboot devices", L"no-such-program-v28rt devices",
+                                L"./folder", L"", L"\"\" devices"}) {
+        EXPECT_EQ(platform.RunCommand(line), L"") << line;
+    }
+}
+
+TEST(PosixRunCommand, QuotedProgramPathWithBlanksAndItsArguments) {
+    CWorkDir dir;
+    InstallStandIn("output", "tool dir/out put");
+    CPosixPlatform platform(nullptr);
+    EXPECT_EQ(platform.RunCommand(L"\"tool dir/out put\" args one \"two  words\" \"\" 3\"x y\"z "
+                                  L"$HOME;*"),
+              L"[one]\n[two  words]\n[]\n[3x yz]\n[$HOME;*]\n");
+}
+
+TEST(PosixRunCommand, NoDescriptorLeaksIntoChildrenOrStaysOpen) {
+    if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd";
+    CWorkDir dir;
+    InstallStandIn("output", "out");
+    const std::set<int> before = OpenDescriptors();
+    {
+        CPosixPlatform platform(nullptr);
+        // Another thread creates pipes and children all the while.
+        std::atomic<int> wrong{0};
+        std::thread other([&] {
+            for (int i = 0; i < 40; ++i) {
+                if (platform.RunCommand(L"./out both") !=
+                    L"to standard output\nto standard error\n") {
+                    ++wrong;
+                }
+                if (!platform.RunCommand(L"./missing").empty()) ++wrong;
+            }
+        });
+        for (int i = 0; i < 40; ++i) {
+            // ls lists its own: the standard three, the one it reads the list through and
+            // what this process had open before; a pipe end would be one more.
+            const std::wstring listing = platform.RunCommand(L"ls /proc/self/fd");
+            std::wistringstream in(listing);
+            int extra = 0;
+            for (int fd; in >> fd;) extra += fd > 2 && before.count(fd) == 0;
+            EXPECT_LE(extra, 1) << listing;
+        }
+        other.join();
+        EXPECT_EQ(wrong.load(), 0);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(PosixRunCommand, HugeOutputIsBoundedButItsLastMarkerCounts) {
+    CWorkDir dir;
+    InstallStandIn("output", "out");
+    CPosixPlatform platform(nullptr);
+    const std::wstring text = platform.RunCommand(L"./out huge 4000000 FAILED");
+    EXPECT_LT(text.size(), CBoundedOutput::kDefaultLimit + 200);
+    EXPECT_TRUE(recover::HasFailure(text));
+    EXPECT_FALSE(recover::HasDevice(text));
+}
+
+// ---------------------------------------------------------------- the plan with the real platform
+
+// The real platform, recording the calls on the dialog's controls.
+class CRecordingPlatform : public CPosixPlatform {
+public:
+    CRecordingPlatform() : CPosixPlatform(nullptr) {}
+
+    void SetStatusText(const std::wstring& text) override {
+        Record(L"status " + text);
+        CPosixPlatform::SetStatusText(text);
+    }
+    void SetPercentText(const std::wstring& text) override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_percents.push_back(text);
+        }
+        CPosixPlatform::SetPercentText(text);
+    }
+    void SetProgress(int value) override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_progress.push_back(value);
+        }
+        CPosixPlatform::SetProgress(value);
+    }
+    void EnableStart(bool enable) override {
+        Record(enable ? L"start on" : L"start off");
+        CPosixPlatform::EnableStart(enable);
+    }
+    void EnableClose(bool enable) override {
+        Record(enable ? L"close on" : L"close off");
+        CPosixPlatform::EnableClose(enable);
+    }
+    void FocusPercent() override {
+        Record(L"focus");
+        CPosixPlatform::FocusPercent();
+    }
+    void MessageBox(const std::wstring& text, MessageKind kind) override {
+        const wchar_t* name = kind == MessageKind::Error         ? L"box error "
+                              : kind == MessageKind::Information ? L"box information "
+                                                                 : L"box plain ";
+        Record(name + text);
+        CPosixPlatform::MessageBox(text, kind);
+    }
+
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.clear();
+        m_percents.clear();
+        m_progress.clear();
+    }
+    std::vector<std::wstring> Calls() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
+    // Changes of the percentage text; the climb repeats the same text.
+    std::vector<std::wstring> PercentChanges() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::wstring> changes;
+        for (const std::wstring& text : m_percents) {
+            if (changes.empty() || changes.back() != text) changes.push_back(text);
+        }
+        return changes;
+    }
+    std::vector<int> ProgressValues() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_progress;
+    }
+
+private:
+    void Record(const std::wstring& call) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(call);
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_calls;
+    std::vector<std::wstring> m_percents;
+    std::vector<int> m_progress;
+};
+
+// Presses Start and waits until the worker, if any, has returned.
+RecoveryState RunPlan(CRecordingPlatform& platform, CFlashController& controller) {
+    controller.OnBnClickedStart();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    RecoveryState state = controller.State();
+    while ((state == RecoveryState::Checking || state == RecoveryState::Flashing) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state = controller.State();
+    }
+    EXPECT_TRUE(platform.WaitForThreads(10000));
+    return state;
+}
+
+const std::vector<std::string> kSixteenCommands = {
+    "devices",
+    "devices",
+    "flash bl2 files/bl2",
+    "devices",
+    "flash bootloader files/u-boot.bin",
+    "devices",
+    "flash dtb files/dtb-v28rt",
+    "devices",
+    "flash kernel files/kernel-v28rt",
+    "devices",
+    "flash recovery files/recovery-v28rt.img",
+    "devices",
+    "flash ramdisk files/ramdisk-uboot-v28rt.img",
+    "devices",
+    "flash system files/system-v28rt.img",
+    "reboot",
+};
+
+const std::vector<std::wstring> kPercentChanges = {L"5%",  L"10%", L"15%", L"25%",
+                                                   L"31%", L"36%", L"100%"};
+
+// Checks the bar of a successful run: the six steps, the animation's start and its climb by 26,
+// then 10000. Returns the number of climb steps.
+std::size_t ExpectProgressOfSuccess(const std::vector<int>& values) {
+    const std::vector<int> steps = {500, 1000, 1500, 2500, 3100, 3600, 3600};
+    if (values.size() < steps.size() + 1) {
+        ADD_FAILURE() << "only " << values.size() << " bar values";
+        return 0;
+    }
+    EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + steps.size()), steps);
+    for (std::size_t i = steps.size(); i + 1 < values.size(); ++i) {
+        EXPECT_EQ(values[i], values[i - 1] + 26) << "bar value " << i;
+    }
+    EXPECT_EQ(values.back(), 10000);
+    return values.size() - steps.size() - 1;
+}
+
+TEST(PosixRecovery, DevicePresentRunsSixteenCommandsToDone) {
+    CWorkDir dir;
+    InstallStandIn("device", "fastboot/fastboot");
+    CRecordingPlatform platform;
+    CFlashController controller(platform, ToolConfig::Posix());
+    controller.Initialize();
+    platform.Clear();
+
+    ASSERT_EQ(RunPlan(platform, controller), RecoveryState::Done);
+    EXPECT_EQ(ReadLines("fastboot.log"), kSixteenCommands);
+    EXPECT_EQ(platform.Calls(), (std::vector<std::wstring>{
+                                    L"start off",
+                                    L"close off",
+                                    L"focus",
+                                    L"status Flashing bl2",
+                                    L"status Flashing bootloader",
+                                    L"status Flashing dtb",
+                                    L"status Flashing kernel",
+                                    L"status Flashing recovery",
+                                    L"status Flashing ramdisk",
+                                    L"status Flashing system",
+                                    L"status Reboot",
+                                    L"status Rebooted",
+                                    L"box information Finished",
+                                    L"close on",
+                                }));
+    EXPECT_EQ(platform.PercentChanges(), kPercentChanges);
+    ExpectProgressOfSuccess(platform.ProgressValues());
+    EXPECT_EQ(platform.GetProgress(), 10000);
+    EXPECT_EQ(platform.Percent(), L"100%");
+    EXPECT_FALSE(platform.StartEnabled());
+    EXPECT_TRUE(platform.CloseEnabled());
+}
+
+TEST(PosixRecovery, WithoutAnAnsweringDeviceOnlyAsksToConnectIt) {
+    for (const bool toolPresent : {true, false}) {
+        SCOPED_TRACE(toolPresent ? "no device answers" : "no tool");
+        CWorkDir dir;
+        if (toolPresent) {
+            InstallStandIn("device", "fastboot/fastboot");
+            WriteFile("device-answers", "0");
+        }
+        CRecordingPlatform platform;
+        CFlashController controller(platform, ToolConfig::Posix());
+        controller.Initialize();
+        platform.Clear();
+
+        EXPECT_EQ(RunPlan(platform, controller), RecoveryState::Idle);
+        EXPECT_EQ(platform.Calls(), std::vector<std::wstring>{L"box plain Connect device first"});
+        EXPECT_TRUE(platform.ProgressValues().empty());
+        EXPECT_TRUE(platform.PercentChanges().empty());
+        EXPECT_EQ(ReadLines("fastboot.log"),
+                  toolPresent ? std::vector<std::string>{"devices"} : std::vector<std::string>{});
+        EXPECT_TRUE(platform.StartEnabled());
+        EXPECT_TRUE(platform.CloseEnabled());
+    }
+}
+
+TEST(PosixRecovery, FailedStepsStopThePlanAndOtherCasesDoNotCount) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // in the working directory
+        RecoveryState state;
+        int bar;
+        std::size_t commands;
+        const wchar_t* status;  // the status line at the end
+    } cases[] = {
+        {"FAILED",
+         {{"out-dtb", "Sending 'dtb' OKAY\nFAILED (remote: 'flash write failure')\n"}},
+         RecoveryState::Failed,
+         1000,
+         7,
+         L"Flashing dtb"},
+        {"error:",
+         {{"out-kernel", "error: cannot load 'files/kernel-v28rt': No such file\n"}},
+         RecoveryState::Failed,
+         1500,
+         9,
+         L"Flashing kernel"},
+        {"FAILED in the last step",
+         {{"out-system", "Writing 'system' FAILED (no link)\n"}},
+         RecoveryState::Failed,
+         3600,
+         15,
+         L"Flashing system"},
+        {"device gone after step 4",
+         {{"device-answers", "5"}},
+         RecoveryState::Failed,
+         2500,
+         10,
+         L"Flashing recovery"},
+        {"other letter cases",
+         {{"out-bl2", "Writing 'bl2' failed once, retried\nOKAY\n"},
+          {"out-kernel", "Error: none\nERROR: none\nerror : none\n"},
+          {"out-system", "Failed: 0\n"}},
+         RecoveryState::Done,
+         10000,
+         16,
+         L"Rebooted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWorkDir dir;
+        InstallStandIn("device", "fastboot/fastboot");
+        for (const auto& file : c.files) WriteFile(file.first, file.second);
+        CRecordingPlatform platform;
+        CFlashController controller(platform, ToolConfig::Posix());
+        controller.Initialize();
+
+        EXPECT_EQ(RunPlan(platform, controller), c.state);
+        if (c.bar == kAnimationStart) {
+            // A slow machine may let the animation move the bar during the last step.
+            EXPECT_GE(platform.GetProgress(), c.bar);
+            EXPECT_LT(platform.GetProgress(), c.bar + 100);
+        } else {
+            EXPECT_EQ(platform.GetProgress(), c.bar);
+        }
+        EXPECT_EQ(platform.Status(), c.status);
+        const std::vector<std::string> log = ReadLines("fastboot.log");
+        EXPECT_EQ(log, std::vector<std::string>(kSixteenCommands.begin(),
+                                                kSixteenCommands.begin() + c.commands));
+        std::vector<std::wstring> calls = platform.Calls();
+        const std::vector<std::wstring> end =
+            c.state == RecoveryState::Failed
+                ? std::vector<std::wstring>{L"box error Error", L"start on", L"close on"}
+                : std::vector<std::wstring>{L"box information Finished", L"close on"};
+        ASSERT_GE(calls.size(), end.size());
+        EXPECT_EQ(std::vector<std::wstring>(calls.end() - end.size(), calls.end()), end);
+        EXPECT_EQ(platform.StartEnabled(), c.state == RecoveryState::Failed);
+        EXPECT_TRUE(platform.CloseEnabled());
+    }
+}
+
+TEST(PosixRecovery, SlowSystemStepClimbsOnTheClockThenShowsTheEnd) {
+    CWorkDir dir;
+    InstallStandIn("device", "fastboot/fastboot");
+    WriteFile("sleep-system", "2.5");
+    CRecordingPlatform platform;
+    CFlashController controller(platform, ToolConfig::Posix());
+    controller.Initialize();
+    platform.Clear();
+
+    ASSERT_EQ(RunPlan(platform, controller), RecoveryState::Done);
+    const std::size_t climbs = ExpectProgressOfSuccess(platform.ProgressValues());
+    EXPECT_GE(climbs, 1u);
+    EXPECT_LE(climbs, 3u) << "one a second for about 2.5 s, then the animation stops";
+    EXPECT_EQ(platform.PercentChanges(), kPercentChanges);
+    EXPECT_EQ(platform.GetProgress(), 10000);
+    EXPECT_EQ(platform.Percent(), L"100%");
+}
+
+// ---------------------------------------------------------------- the Linux command
+
+struct CliResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs v28rt-recover with args in the C locale; its output goes to files in the working
+// directory.
+CliResult RunCli(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {RECOVER_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"LC_ALL=C"};
+    for (char** v = environ; *v != nullptr; ++v) {
+        if (std::strncmp(*v, "LC_ALL=", 7) != 0) variables.push_back(*v);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "cli-out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "cli-err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    CliResult result;
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << RECOVER_CLI << ": " << std::strerror(rc);
+        return result;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile("cli-out");
+    result.err = ReadFile("cli-err");
+    return result;
+}
+
+TEST(PosixRecoverCli, RunsThePlanInAnotherDirectoryWithAToolPathWithBlanks) {
+    CWorkDir dir;
+    InstallStandIn("device", "work dir/tool dir/fastboot");
+    const CliResult result = RunCli({"-C", "work dir", "--tool", "tool dir/fastboot"});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out,
+              "Flashing bl2\n5%\nFlashing bootloader\n10%\nFlashing dtb\n15%\n"
+              "Flashing kernel\n25%\nFlashing recovery\n31%\nFlashing ramdisk\n36%\n"
+              "Flashing system\n100%\nReboot\nRebooted\n[info] Finished\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadLines("work dir/fastboot.log"), kSixteenCommands);
+}
+
+TEST(PosixRecoverCli, FailureAndMissingDeviceHaveTheirExitCodes) {
+    CWorkDir dir;
+    InstallStandIn("device", "work/fastboot/fastboot");
+    WriteFile("work/out-kernel", "FAILED (remote: 'unknown partition')\n");
+    CliResult result = RunCli({"--directory", "work"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out,
+              "Flashing bl2\n5%\nFlashing bootloader\n10%\nFlashing dtb\n15%\n"
+              "Flashing kernel\n[error] Error\n");
+
+    WriteFile("work/device-answers", "0");
+    result = RunCli({"-Cwork"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.out, "[message] Connect device first\n");
+
+    result = RunCli({"--directory=work", "--tool", "no/such/fastboot"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.out, "[message] Connect device first\n");
+}
+
+TEST(PosixRecoverCli, UsageErrorsRunNothing) {
+    const std::string hint = "Try 'v28rt-recover --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"--bogus"}, 64, "v28rt-recover: unknown option '--bogus'\n" + hint},
+        {{"-x", "--tool", "t"}, 64, "v28rt-recover: unknown option '-x'\n" + hint},
+        {{"--tool"}, 64, "v28rt-recover: option '--tool' needs an argument\n" + hint},
+        {{"-C"}, 64, "v28rt-recover: option '-C' needs an argument\n" + hint},
+        {{"--directory"}, 64, "v28rt-recover: option '--directory' needs an argument\n" + hint},
+        {{"now"}, 64, "v28rt-recover: unexpected argument 'now'\n" + hint},
+        {{"--tool="}, 64, "v28rt-recover: the tool path is empty\n" + hint},
+        {{"--tool", "a\"b"},
+         64,
+         "v28rt-recover: the tool path cannot hold a double quote\n" + hint},
+        {{"-C", "no such dir"},
+         66,
+         "v28rt-recover: cannot enter directory 'no such dir': No such file or directory\n"},
+    };
+    CWorkDir dir;
+    InstallStandIn("device", "fastboot/fastboot");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(fs::exists("fastboot.log"));
+
+    const CliResult help = RunCli({"--tool", "t", "-h"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: v28rt-recover [-C DIR] [--tool PATH]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Example:\n  v28rt-recover -C "), std::string::npos);
+    EXPECT_FALSE(fs::exists("fastboot.log"));
+}
+
+}  // namespace

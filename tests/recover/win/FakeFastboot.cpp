@@ -1,0 +1,90 @@
+// A stand-in for the fastboot tool. Each argument is an operation, run in order:
+//   out=TEXT   write TEXT to standard output      err=TEXT  write TEXT to standard error
+//   fill=N     write N bytes "abc...z" repeated     sleep=MS  wait
+//   exit=N     end with exit code N
+// The tool's own commands answer as a device would, set by the environment:
+//   devices            "<FAKE_FASTBOOT_DEVICE>\tfastboot" when that variable is set, else nothing
+//   flash PART IMAGE   "OKAY", or "FAILED (remote: 'flash write failure')" when PART equals
+//                      FAKE_FASTBOOT_FAIL; waits FAKE_FASTBOOT_FLASH_MS first
+//   reboot             "Rebooting"
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+namespace {
+
+void Write(DWORD which, const char* bytes, std::size_t length) {
+    HANDLE handle = ::GetStdHandle(which);
+    while (length > 0) {
+        DWORD written = 0;
+        DWORD chunk = length > 65536 ? 65536 : static_cast<DWORD>(length);
+        if (!::WriteFile(handle, bytes, chunk, &written, nullptr) || written == 0) return;
+        bytes += written;
+        length -= written;
+    }
+}
+
+void Write(DWORD which, const std::wstring& text) {
+    int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                     0, nullptr, nullptr);
+    if (size <= 0) return;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                          nullptr, nullptr);
+    Write(which, bytes.data(), bytes.size());
+}
+
+std::wstring Environment(const wchar_t* name) {
+    wchar_t value[256];
+    DWORD length = ::GetEnvironmentVariableW(name, value, 256);
+    if (length == 0 || length >= 256) return std::wstring();
+    return std::wstring(value, length);
+}
+
+unsigned long Number(const wchar_t* text) {
+    return std::wcstoul(text, nullptr, 10);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::wstring op = argv[i];
+        if (op.compare(0, 4, L"out=") == 0) {
+            Write(STD_OUTPUT_HANDLE, op.substr(4));
+        } else if (op.compare(0, 4, L"err=") == 0) {
+            Write(STD_ERROR_HANDLE, op.substr(4));
+        } else if (op.compare(0, 5, L"fill=") == 0) {
+            std::string block(4096, '\0');
+            unsigned long count = Number(op.c_str() + 5);
+            for (unsigned long done = 0; done < count;) {
+                std::size_t chunk = count - done < block.size() ? count - done : block.size();
+                for (std::size_t k = 0; k < chunk; ++k) {
+                    block[k] = static_cast<char>('a' + (done + k) % 26);
+                }
+                Write(STD_OUTPUT_HANDLE, block.data(), chunk);
+                done += chunk;
+            }
+        } else if (op.compare(0, 6, L"sleep=") == 0) {
+            ::Sleep(Number(op.c_str() + 6));
+        } else if (op.compare(0, 5, L"exit=") == 0) {
+            return static_cast<int>(Number(op.c_str() + 5));
+        } else if (op == L"devices") {
+            std::wstring device = Environment(L"FAKE_FASTBOOT_DEVICE");
+            if (!device.empty()) Write(STD_OUTPUT_HANDLE, device + L"\tfastboot\r\n");
+        } else if (op == L"flash" && i + 2 < argc) {
+            std::wstring partition = argv[i + 1];
+            i += 2;
+            ::Sleep(Number(Environment(L"FAKE_FASTBOOT_FLASH_MS").c_str()));
+            if (partition == Environment(L"FAKE_FASTBOOT_FAIL")) {
+                Write(STD_ERROR_HANDLE, L"FAILED (remote: 'flash write failure')\r\n");
+            } else {
+                Write(STD_ERROR_HANDLE, L"writing '" + partition + L"'...\r\nOKAY\r\n");
+            }
+        } else if (op == L"reboot") {
+            Write(STD_ERROR_HANDLE, L"Rebooting\r\n");
+        }
+    }
+    return 0;
+}
