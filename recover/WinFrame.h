@@ -3,12 +3,6 @@
 // application object whose InitInstance the program's wWinMain runs.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 // The platform interface has a member of this name; boxes are shown with MessageBoxW.
 #undef MessageBox

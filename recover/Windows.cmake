@@ -43,5 +43,16 @@ target_include_directories(recover_win_tests PRIVATE ${RECOVER_WIN_TESTS})
 target_link_libraries(recover_win_tests PRIVATE recovery_win version)
 target_link_options(recover_win_tests PRIVATE -municode -static)
 add_dependencies(recover_win_tests fake_fastboot TactivoMirenRecovery)
-set_target_properties(fake_fastboot recover_win_tests PROPERTIES
+
+# The dialog driven end to end: starts the program beside itself with the stand-in as its
+# fastboot and works its controls with window messages (run under a display).
+add_executable(recover_dialog_test
+  ${RECOVER_WIN_TESTS}/main.cpp
+  ${RECOVER_WIN_TESTS}/DialogDriver.cpp
+)
+target_include_directories(recover_dialog_test PRIVATE ${RECOVER_WIN_TESTS})
+target_compile_definitions(recover_dialog_test PRIVATE ${RECOVER_WIN_DEFINITIONS})
+target_link_options(recover_dialog_test PRIVATE -municode -static)
+add_dependencies(recover_dialog_test fake_fastboot TactivoMirenRecovery)
+set_target_properties(fake_fastboot recover_win_tests recover_dialog_test PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
