@@ -257,7 +257,8 @@ public:
 
 private:
     bool Text(const std::string& line, const std::string& where, long number, std::wstring& text);
-    bool Braille(const std::string& line, const std::string& where, long number, std::string& code);
+    // The braille code of a line of braille input in the form chosen.
+    bool Code(const std::string& line, const std::string& where, long number, std::string& code);
     std::string Back(const std::string& code, const std::string& where, long number);
 
     const Options& m_opt;
@@ -285,17 +286,21 @@ bool Tool::Text(const std::string& line, const std::string& where, long number,
     }
     // Characters without braille become blanks, reported once a line.
     size_t first = 0, count = 0;
+    wchar_t firstChar = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (IsOtherSpace(text[i])) {
             text[i] = L' ';
         } else if (WithoutBraille(text[i])) {
-            if (count++ == 0) first = i;
+            if (count++ == 0) {
+                first = i;
+                firstChar = text[i];
+            }
             text[i] = L' ';
         }
     }
     if (count > 0) {
         char name[16];
-        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(Utf8ToWide(line)[first]));
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(firstChar));
         const std::string at = std::string(name) + " at column " + std::to_string(first + 1);
         Fail(where, number,
              count == 1 ? at + " has no braille (not in KS C 5601): translated as a blank"
@@ -306,8 +311,7 @@ bool Tool::Text(const std::string& line, const std::string& where, long number,
     return true;
 }
 
-bool Tool::Braille(const std::string& line, const std::string& where, long number,
-                   std::string& code) {
+bool Tool::Code(const std::string& line, const std::string& where, long number, std::string& code) {
     std::string error;
     if (m_opt.form == CellForm::kHex) {
         if (!ParseHex(line, code, error)) {
@@ -361,7 +365,7 @@ void Tool::Line(const std::string& raw, const std::string& where, long number) {
 
     if (m_opt.mode == Mode::kBack) {
         std::string code;
-        if (Braille(line, where, number, code)) m_out << Back(code, where, number) << '\n';
+        if (Code(line, where, number, code)) m_out << Back(code, where, number) << '\n';
         return;
     }
 
