@@ -31,6 +31,16 @@ struct ModeCase {
     std::string input, out;
 };
 
+// Names a case by its command line in messages (GoogleTest would dump the object's bytes).
+void PrintArgs(const std::vector<std::string>& args, std::ostream* os) {
+    *os << "braille";
+    for (const std::string& a : args) *os << ' ' << a;
+}
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    PrintArgs(c.args, os);
+}
+
 class ToolModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ToolModes, WriteEachLineInTheChosenForm) {
@@ -94,6 +104,10 @@ struct ErrorCase {
     std::string err;  // a part of the message
     std::string out;  // what is still written
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    PrintArgs(c.args, os);
+}
 
 class ToolErrors : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -305,6 +305,29 @@ TEST_F(ForwardDriver, StopFromAnotherThread) {
     EXPECT_EQ(tr.Translate("  ", out.data(), out.size()), 2);
 }
 
+TEST_F(ForwardDriver, StopMidTextLeavesNoState) {
+    // Mixed Korean, English, numbers and punctuation, so that every translator is running when
+    // the stop arrives; the stop keeps being sent until the translation returns.
+    const std::string line = Ksc("점자는 \"손끝으로\" 읽는 글자입니다. Braille has 63 cells; 1/2 칸. ");
+    ASSERT_FALSE(line.empty());
+    std::string src;
+    while (src.size() < (2u << 20)) src += line;
+    std::vector<BYTE> out(src.size() * 16 + 1, 0xEE);
+    std::atomic<int> result{-1};
+    std::thread worker([&] { result = tr.Translate(src.c_str(), out.data(), out.size()); });
+    while (result < 0) {
+        tr.StopTranslate();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_LT(static_cast<size_t>(result), src.size()) << "the translation stopped early";
+    EXPECT_LT(strnlen(reinterpret_cast<char*>(out.data()), out.size()), out.size());
+    // The next translation starts afresh: the same code as a translator that was never stopped.
+    CTranslate fresh;
+    fresh.SetTransOption(1);
+    EXPECT_EQ(TranslateText(tr, line), TranslateText(fresh, line));
+}
+
 TEST_F(ForwardDriver, ContextQueries) {
     BYTE buf[16] = {};
     CByteWriter des(buf, sizeof buf);

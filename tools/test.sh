@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build with g++, an address + undefined-behaviour
 # sanitizer build with clang, which also takes the library's own standard-error log in place of
-# liblog, and the Windows recovery program, built with mingw-w64 and tested under wine. Logs go
-# to build*/test.log.
+# liblog, the thread-stop test under the thread sanitizer, and the Windows recovery program,
+# built with mingw-w64 and tested under wine. Logs go to build*/test.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -35,6 +35,28 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 run_suite "clang, address + undefined sanitizers" "$root/build-asan" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
   -DBRAILLE_SANITIZE=address,undefined -DBRAILLE_WITH_LIBLOG=OFF || status=1
+
+# Stopping a translation from a second thread, under the thread sanitizer.
+export TSAN_OPTIONS=halt_on_error=1
+echo "== clang, thread sanitizer (stopping a translation from another thread)"
+tsan="$root/build-tsan"
+mkdir -p "$tsan"
+if { cmake -S "$root" -B "$tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+       -DCMAKE_BUILD_TYPE=Debug -DBRAILLE_SANITIZE=thread -DBRAILLE_WITH_LIBLOG=OFF \
+       -DBRAILLE_BUILD_BENCH=OFF && cmake --build "$tsan" -j"$jobs" --target test_forward; } \
+     >"$tsan/build.log" 2>&1; then
+  if "$tsan/tests/test_forward" --gtest_filter='ForwardDriver.Stop*' >"$tsan/test.log" 2>&1; then
+    grep -E '^\[  PASSED  \]' "$tsan/test.log"
+  else
+    tail -n 60 "$tsan/test.log"
+    status=1
+  fi
+else
+  tail -n 40 "$tsan/build.log"
+  echo "build failed ($tsan/build.log)"
+  status=1
+fi
+unset TSAN_OPTIONS
 
 # The Windows recovery program: built with mingw-w64, its tests run under wine.
 unset ASAN_OPTIONS UBSAN_OPTIONS
