@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -64,7 +65,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 std::string Narrow(const std::wstring& w) {
     std::string s;
-    for (const wchar_t c : w) s += c >= 0 && c < 0x100 ? static_cast<char>(c) : '?';
+    for (const wchar_t c : w) s += static_cast<uint32_t>(c) < 0x100 ? static_cast<char>(c) : '?';
     return s;
 }
 

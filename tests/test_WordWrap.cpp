@@ -13,7 +13,7 @@ namespace {
 
 std::string Narrow(const std::wstring& w) {
     std::string s;
-    for (const wchar_t c : w) s += c >= 0 && c < 0x100 ? static_cast<char>(c) : '?';
+    for (const wchar_t c : w) s += static_cast<uint32_t>(c) < 0x100 ? static_cast<char>(c) : '?';
     return s;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build with g++, an address + undefined-behaviour
 # sanitizer build with clang, which also takes the library's own standard-error log in place of
-# liblog, the thread-stop test under the thread sanitizer, and the Windows recovery program,
-# built with mingw-w64 and tested under wine. Logs go to build*/test.log.
+# liblog, the thread-stop test under the thread sanitizer, the library and its tests built for
+# 32-bit ARM and run under qemu, and the Windows recovery program, built with mingw-w64 and
+# tested under wine. Logs go to build*/test.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -24,7 +25,8 @@ run_suite() {
   if [ $rc -ne 0 ]; then
     grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$dir/test.log" | tail -n 200
   else
-    tail -n 3 "$dir/test.log"
+    grep -E '^The following tests did not run|\((Skipped|Disabled)\)$|tests passed, |^Total Test' \
+      "$dir/test.log"
   fi
   return $rc
 }
@@ -58,8 +60,13 @@ else
 fi
 unset TSAN_OPTIONS
 
-# The Windows recovery program: built with mingw-w64, its tests run under wine.
 unset ASAN_OPTIONS UBSAN_OPTIONS
+
+# The library and its tests for 32-bit ARM, run under qemu-arm.
+echo "== 32-bit ARM (arm-linux-gnueabihf, qemu-arm)"
+"$root/tools/test-arm32.sh" "$root/build-arm32" || status=1
+
+# The Windows recovery program: built with mingw-w64, its tests run under wine.
 echo "== Windows recovery program (mingw-w64, wine)"
 "$root/tools/test-windows.sh" "$root/build-windows" || status=1
 
