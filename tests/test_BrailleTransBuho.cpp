@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -339,6 +340,15 @@ TEST_F(BrailleTransBuho, FindLeftParenthesisAndIncludeKorea) {
     EXPECT_FALSE(b.IncludeKorea(0, L("88 D8 84 A4 D8 85 61")));  // an undefined cell
     EXPECT_FALSE(b.IncludeKorea(2, L("88 61 A4")));
     EXPECT_FALSE(b.IncludeKorea(0, nullptr));
+}
+
+// Positions at the ends of int lie outside every line; nothing computed from them wraps.
+TEST_F(BrailleTransBuho, ExtremePositions) {
+    for (const int p : {INT_MIN, INT_MAX}) {
+        EXPECT_EQ(b.FindLeftParenthesis(p, L("87 61")), p < 0 ? -1 : 0) << p;
+        EXPECT_FALSE(b.IncludeKorea(p, L("61 A4"))) << p;
+        EXPECT_EQ(b.IsNextEng(p, L("A4 61")), p < 0 ? 0u : kNone) << p;
+    }
 }
 
 TEST_F(BrailleTransBuho, LetterContext) {

@@ -1,6 +1,7 @@
 // The predicates on braille code that display reading and measuring use.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,9 @@ TEST_F(DisplayPredicates, CapitalsAndArchaicLetters) {
         Line line(c.line);
         EXPECT_EQ(tm.CheckWord(line.data(), c.p, line.size()), c.expected) << c.line << " @" << c.p;
     }
+    // Past the end of int, too: the last word only.
+    Line last("D6 A4 D6 20 61");
+    EXPECT_TRUE(tm.CheckWord(last.data(), INT_MAX, last.size()));
 }
 
 TEST_F(DisplayPredicates, WideLetterWords) {

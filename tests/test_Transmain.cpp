@@ -308,7 +308,8 @@ TEST_F(ForwardDriver, StopFromAnotherThread) {
 TEST_F(ForwardDriver, StopMidTextLeavesNoState) {
     // Mixed Korean, English, numbers and punctuation, so that every translator is running when
     // the stop arrives; the stop keeps being sent until the translation returns.
-    const std::string line = Ksc("점자는 \"손끝으로\" 읽는 글자입니다. Braille has 63 cells; 1/2 칸. ");
+    const std::string line =
+        Ksc("점자는 \"손끝으로\" 읽는 글자입니다. Braille has 63 cells; 1/2 칸. ");
     ASSERT_FALSE(line.empty());
     std::string src;
     while (src.size() < (2u << 20)) src += line;

@@ -2,6 +2,7 @@
 // GetWordWrapSize finds the start of the next line, AutoWordWrap cuts a text into lines.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -197,6 +198,8 @@ TEST_F(WordWrap, MeasuringBounds) {
     EXPECT_EQ(MeasuredEnd(code, 1, 2, -3), 2);
     EXPECT_EQ(MeasuredEnd(code, 4, 2), 3);
     EXPECT_EQ(MeasuredEnd(code, 0, 100), 3);
+    EXPECT_EQ(MeasuredEnd(code, -5, 2), -6);
+    EXPECT_EQ(MeasuredEnd(code, INT_MIN, 2), INT_MIN);  // no position below it
 
     Code c(code);
     CPoint end;

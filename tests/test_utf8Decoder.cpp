@@ -231,6 +231,11 @@ TEST(DecodeUtf8, ZeroByteIsCopiedCountedAndEndsTheWalk) {
     EXPECT_EQ(d.buffer, (Bytes{'a', 0, 0, 0, 0, 0, 0, 0}));
 
     EXPECT_EQ(decode({0xEA, 0xB0, 0x80, 0x00}, 8).rc, 3);
+
+    // The zero byte is never the second byte of a two-byte form (C5 00 would read as U+0140).
+    Decoded lead = decode({0xC5, 0x00, 'b'}, 8);
+    EXPECT_EQ(lead.rc, 2);
+    EXPECT_EQ(lead.buffer, (Bytes{' ', 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(DecodeUtf8, FailsWhenOutputReachesBufferSize) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build with g++, an address + undefined-behaviour
 # sanitizer build with clang, which also takes the library's own standard-error log in place of
-# liblog, the thread-stop test under the thread sanitizer, the library and its tests built for
-# 32-bit ARM and run under qemu, and the Windows recovery program, built with mingw-w64 and
-# tested under wine. Logs go to build*/test.log.
+# liblog, the thread-stop test under the thread sanitizer, every fuzz target for 10 s, the
+# library and its tests built for 32-bit ARM and run under qemu, and the Windows recovery
+# program, built with mingw-w64 and tested under wine. Logs go to build*/test.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -61,6 +61,10 @@ fi
 unset TSAN_OPTIONS
 
 unset ASAN_OPTIONS UBSAN_OPTIONS
+
+# Every fuzz target for a short while.
+echo "== libFuzzer (clang, address + undefined sanitizers), 10 s per target"
+"$root/tools/fuzz.sh" 10 || status=1
 
 # The library and its tests for 32-bit ARM, run under qemu-arm.
 echo "== 32-bit ARM (arm-linux-gnueabihf, qemu-arm)"

@@ -1,6 +1,7 @@
 #include "BrailleDisplay.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "BrailleTransMain.h"
@@ -392,7 +393,8 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
     iLen = std::min(iLen, m_nLen);
     const bool grade2 = m_front.m_nDisplayGradeofBrl == 2;
     int count = 0;
-    int last = start - 1;
+    // Nothing measured: one below the start (INT_MIN has none and stands for itself).
+    int last = start > INT_MIN ? start - 1 : start;
     for (int l = start; icnt > 0 && l >= 0 && l < iLen && m_line[l] != 0;) {
         const BYTE b = m_line[l];
         const int unitLast = MeasuredUnitLast(l, iLen);

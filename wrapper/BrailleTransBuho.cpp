@@ -162,6 +162,7 @@ UINT CBrailleTransBuho::IsNextEng(int nStartPos, BYTE* pszChars) {
 UINT CBrailleTransBuho::NextEng(const CByteReader& line, int p) const {
     if (p < 0) return 0;
     const int len = Length(line);
+    if (p >= len) return kAll;
     for (int q = p + 1; q < len;) {
         const BYTE c = line[q];
         if (IsEnglishCell(c)) return 1;
@@ -251,8 +252,8 @@ BOOL CBrailleTransBuho::IncludeKorea(int nStartPos, BYTE* sLine) {
 }
 
 BOOL CBrailleTransBuho::KoreanAhead(const CByteReader& line, int p) const {
-    if (p < 0) return false;
     const int len = Length(line);
+    if (p < 0 || p >= len) return false;
     for (int q = p + 1; q < len;) {
         const BYTE c = line[q];
         if (c == 0xD8 && q + 1 < len && line[q + 1] == 0x84) {
@@ -273,6 +274,7 @@ int CBrailleTransBuho::FindLeftParenthesis(int nStartPos, BYTE* sLine) {
 }
 
 int CBrailleTransBuho::LeftParenthesis(const CByteReader& line, int p) const {
+    if (p <= 0) return -1;
     int count = 0;
     const int from = p - 1 < Length(line) - 1 ? p - 1 : Length(line) - 1;
     for (int q = from; q >= 0; --q) {

@@ -532,7 +532,9 @@ BOOL CBrailleTransMain::CheckWord(const CByteReader& s, int p) {
     for (ptrdiff_t i = std::min<ptrdiff_t>(p, len - 1); i >= 0 && s[i] != BRL_BLANK; --i) {
         if (IsArchaicJamo(s, i)) return false;
     }
-    for (ptrdiff_t i = p + 1; i < len && s[i] != BRL_BLANK; ++i) {
+    // Nothing follows a position at or past the end (where p + 1 could overflow).
+    for (ptrdiff_t i = p < len ? static_cast<ptrdiff_t>(p) + 1 : len; i < len && s[i] != BRL_BLANK;
+         ++i) {
         if (IsArchaicJamo(s, i)) return false;
     }
     return true;
@@ -664,7 +666,8 @@ void CBrailleTransMain::GetDisplaySize(CPoint ptStart, CPoint& ptEnd, int icnt, 
     try {
         CBrailleDisplay(*this, DisplayLine(pszChars)).Measure(ptStart, ptEnd, icnt, iLen);
     } catch (const std::exception&) {
-        ptEnd = CPoint(ptStart.x == -1 ? -1 : ptStart.x - 1, ptStart.y);
+        ptEnd =
+            CPoint(ptStart.x == -1 || ptStart.x == INT_MIN ? ptStart.x : ptStart.x - 1, ptStart.y);
     }
 }
 

@@ -148,8 +148,8 @@ public:
                                  int nOutputSize);
 
     // Measures at most icnt display cells of pszChars (iLen bytes) from ptStart.x (-1: from
-    // 0). ptEnd receives the last position measured, one below the start when nothing fits,
-    // with ptStart.y as its y.
+    // 0). ptEnd receives the last position measured, one below the start when nothing fits
+    // (INT_MIN for a start of INT_MIN), with ptStart.y as its y.
     void GetDisplaySize(CPoint ptStart, CPoint& ptEnd, int icnt, HANPCHAR pszChars, int iLen);
     // The start of the line after the one that begins at ptStart.x and holds icnt cells, broken
     // at a blank where one is near: true with ptEnd.x at that start, which always lies beyond

@@ -164,9 +164,11 @@ extern "C" int decode_UTF8(const unsigned char* instr, int inlen, char* outstr, 
             outstr[count++] = static_cast<char>(b);
             ++i;
         } else if ((b & 0xE0) == 0xC0) {
-            // The second byte is not checked; when it lies past inlen the lead stands alone.
-            const unsigned code =
-                i + 1 < n ? kscOfTwoByte((b & 0x1Fu) << 6 | (instr[i + 1] & 0x3Fu)) : 0;
+            // The second byte is not checked, but the zero byte ends the text: when it lies
+            // past inlen or is zero, the lead stands alone.
+            const unsigned code = i + 1 < n && instr[i + 1] != 0
+                                      ? kscOfTwoByte((b & 0x1Fu) << 6 | (instr[i + 1] & 0x3Fu))
+                                      : 0;
             if (code != 0) {
                 if (!putCode(code)) return -1;
                 i += 2;

@@ -26,8 +26,8 @@ int encode_UTF8(const unsigned char* instr, int szinstr, unsigned char** outstr,
 // output reaches szoutstr bytes (what was written stays; nothing is written at or past
 // outstr[szoutstr]). Unmappable input becomes spaces: one per byte of a two-byte form or of a
 // broken or four-byte form, one per well-formed three-byte form. A sequence whose remaining
-// bytes lie past inlen counts as broken. A null outstr or szoutstr <= 0 gives -1 and writes
-// nothing; a null instr or inlen <= 0 gives empty text and 0.
+// bytes lie past inlen or at the zero byte counts as broken. A null outstr or szoutstr <= 0
+// gives -1 and writes nothing; a null instr or inlen <= 0 gives empty text and 0.
 int decode_UTF8(const unsigned char* instr, int inlen, char* outstr, int szoutstr);
 
 // 1 when every lead byte of the zero-terminated str is followed by as many continuation bytes
