@@ -10,11 +10,6 @@
 #include "FuzzInput.h"
 #include "brailleWrapper.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Braille_Open();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     const unsigned grade = in.Pick(3);

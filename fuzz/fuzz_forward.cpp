@@ -14,11 +14,6 @@
 
 static_assert(sizeof(wchar_t) == 4, "the text is read 4 bytes per character");
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Braille_Open();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     const unsigned grade = in.Pick(4);

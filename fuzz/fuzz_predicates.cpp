@@ -74,11 +74,6 @@ void AtPosition(CBrailleTransMain& tm, BYTE* line, int p, int len, int lang, int
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Braille_Open();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     const unsigned grade = in.Pick(3);
