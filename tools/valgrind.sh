@@ -22,9 +22,10 @@ vg=(valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-k
     --errors-for-leak-kinds=definite,indirect --track-origins=yes --fair-sched=yes --trace-children=yes
     "--suppressions=$root/tools/valgrind.supp"
     "--trace-children-skip=/bin/*,/usr/bin/*,/usr/sbin/*,*/sh")
-# valgrind's own descriptors stay open in the programs it starts untraced, which the
-# descriptor-leak test of the recovery tool would count as ours.
-export GTEST_FILTER=-PosixRunCommand.NoDescriptorLeaksIntoChildrenOrStaysOpen
+# Left out: the recovery tool's descriptor-leak test, which would count valgrind's own
+# descriptors (they stay open in the programs it starts untraced), and its test of a progress
+# animation timed by the wall clock, which valgrind slows down by more than its margin.
+export GTEST_FILTER=-PosixRunCommand.NoDescriptorLeaksIntoChildrenOrStaysOpen:PosixRecovery.SlowSystemStepClimbsOnTheClockThenShowsTheEnd
 status=0
 pids=()
 names=()
