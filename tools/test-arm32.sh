@@ -14,7 +14,6 @@
 # check is skipped. The JNI layer and its tests are built from the host JDK's headers.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
 
 skip_missing=0
 if [[ ${1:-} == --skip-missing ]]; then
@@ -49,22 +48,7 @@ for inc in /usr/lib/jvm/*/include; do
   fi
 done
 
-mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" \
-  "${jni[@]}" -DBRAILLE_WITH_LIBLOG=OFF -DBRAILLE_BUILD_BENCH=OFF \
-  -DBRAILLE_TEST_GCONV_PATH="$gconv" &&
-  cmake --build "$build" -j"$jobs"; } >"$build/build.log" 2>&1; then
-  tail -n 40 "$build/build.log"
-  echo "test-arm32: build failed ($build/build.log)"
-  exit 1
-fi
-grep -E 'warning:' "$build/build.log" | sort -u | head -n 20
-(cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 300) >"$build/test.log" 2>&1
-rc=$?
-if [[ $rc -ne 0 ]]; then
-  grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$build/test.log" | tail -n 200
-else
-  grep -E '^The following tests did not run|\((Skipped|Disabled)\)$|tests passed, |^Total Test' \
-    "$build/test.log"
-fi
-exit $rc
+. "$root/tools/suite.sh"
+run_suite "32-bit ARM (arm-linux-gnueabihf, qemu-arm)" "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" "${jni[@]}" \
+  -DBRAILLE_WITH_LIBLOG=OFF -DBRAILLE_BUILD_BENCH=OFF -DBRAILLE_TEST_GCONV_PATH="$gconv"
