@@ -980,21 +980,6 @@ const char DefendlowYakTB[ENG_DEFENDLOWYAKTB_ROWS][20] = {
 };
 // clang-format on
 
-int EngCharRow(char c) {
-    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
-    return c == '\'' ? 27 : 0;
-}
-
-void EngRowPair(int row, int* first, int* second) {
-    if (row < 0 || row >= ENG_TABLE_ROWS) {
-        *first = *second = -1;
-        return;
-    }
-    const char* m = engtablebuf[row].match;
-    *first = row < ENG_ROW_FIRST_LETTER ? 27 : EngCharRow(m[0]);
-    *second = m[0] != 0 ? EngCharRow(m[1]) : 0;
-}
-
 namespace {
 
 void FillEngIndex(int** index) {

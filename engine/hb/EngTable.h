@@ -56,10 +56,21 @@ extern const char DefendlowYakTB[ENG_DEFENDLOWYAKTB_ROWS][20];
 
 // Row number of a character in the index: 1-26 for a-z, 27 for the apostrophe, 0 for anything
 // else (upper-case letters included).
-int EngCharRow(char c);
+inline int EngCharRow(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+    return c == '\'' ? 27 : 0;
+}
 // The index pair of a table row: the row numbers of its first two characters (27 first for the
-// apostrophe endings; the second is 0 for a one-letter match).
-void EngRowPair(int row, int* first, int* second);
+// apostrophe endings; the second is 0 for a one-letter match). -1 and -1 outside the table.
+inline void EngRowPair(int row, int* first, int* second) {
+    if (row < 0 || row >= ENG_TABLE_ROWS) {
+        *first = *second = -1;
+        return;
+    }
+    const char* m = engtablebuf[row].match;
+    *first = row < ENG_ROW_FIRST_LETTER ? 27 : EngCharRow(m[0]);
+    *second = m[0] != 0 ? EngCharRow(m[1]) : 0;
+}
 
 // Builds the 28 x 28 index: index[f][s] is the first row of the group (f, s), 0 where no row
 // has that pair. The rows and the array come from malloc; release them with freeeng. Returns

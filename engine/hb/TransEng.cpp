@@ -53,7 +53,7 @@ const char* FindSlot(const char (&table)[Rows][Slot], const char* word) {
     std::memcpy(lower, word, len + 1);
     strlwr(lower);
     for (size_t k = 0; k < Rows; ++k) {
-        if (Equals(lower, table[k])) return table[k];
+        if (table[k][0] == lower[0] && Equals(lower, table[k])) return table[k];
     }
     return nullptr;
 }
@@ -127,8 +127,11 @@ int CTransEng::engsearch(const char* str, int first, int second, int* index) con
         int f, s;
         EngRowPair(row, &f, &s);
         if (f != first || s != second) break;  // the group ends (or never began here)
-        const size_t len = std::strlen(engtablebuf[row].match);
-        if (std::strncmp(str, engtablebuf[row].match, len) == 0) {
+        // str starts with the match when they agree up to the match's end.
+        const char* match = engtablebuf[row].match;
+        size_t len = 0;
+        while (match[len] != 0 && str[len] == match[len]) ++len;
+        if (match[len] == 0) {
             *index = row;
             return static_cast<int>(len);
         }

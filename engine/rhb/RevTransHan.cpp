@@ -96,12 +96,14 @@ int CellCount(const BYTE* cells) {
 // when there is none.
 short MatchRow(const CByteReader& src, const BYTE (*table)[3], int rows) {
     short single = -1;
+    const BYTE first = src[0], second = src[1];
+    if (first == 0) return -1;  // no row starts with an empty cell
     for (int r = 0; r < rows; ++r) {
         const BYTE* cells = table[r];
-        if (cells[0] == 0 || cells[0] != src[0]) continue;
+        if (cells[0] != first) continue;
         if (cells[1] == 0) {
             if (single < 0) single = static_cast<short>(r);
-        } else if (cells[1] == src[1]) {
+        } else if (cells[1] == second) {
             return static_cast<short>(r);
         }
     }
