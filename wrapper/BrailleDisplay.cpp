@@ -23,20 +23,24 @@ bool InRange(unsigned b, unsigned lo, unsigned hi) {
     return b >= lo && b <= hi;
 }
 
-std::wstring WidenAscii(const std::string& text) {
-    std::wstring out;
-    out.reserve(text.size());
+// Appends text as wide characters: ASCII as it is, anything else through KscToWide.
+void AppendWidened(const std::string& text, std::wstring& out) {
     for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return KscToWide(text);
-        out += static_cast<wchar_t>(c);
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += KscToWide(text);
+            return;
+        }
     }
-    return out;
+    // Character by character: a range of another character type would go through a temporary.
+    out.reserve(out.size() + text.size());
+    for (char c : text) out += static_cast<wchar_t>(c);
 }
 
 }  // namespace
 
 CBrailleDisplay::CBrailleDisplay(CBrailleTransMain& front, const CByteReader& line, int nLineLength)
     : m_front(front),
+      m_scratch(front.m_displayScratch),
       m_line(line.data(), std::min(line.size(), static_cast<size_t>(kMaxLine))),
       m_nLen(static_cast<int>(m_line.size())),
       m_nLineLength(nLineLength < 0 || nLineLength > m_nLen ? m_nLen : nLineLength) {
@@ -184,7 +188,8 @@ std::string CBrailleDisplay::EnglishUnit(int p) {
 std::string CBrailleDisplay::WideUnit(int& p) {
     const BYTE c1 = m_line[p + 1];
     const BYTE c2 = m_line[p + 2];
-    std::wstring text = m_front.ConvWideBuho(m_line, p);
+    std::wstring& text = m_scratch.unit;
+    m_front.ConvWideBuho(m_line, p, text);
 
     // Hangul letters show the jamo indicator only in words with archaic letters.
     if (c1 == 0xA4 && InRange(c2, 0xA1, 0xD3) && !m_front.CheckWord(m_line, p)) {
@@ -314,7 +319,7 @@ void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& lin
         }
         if (inRange) {
             const std::string text = ReadUnit(p);
-            if (!text.empty()) line += WidenAscii(text);
+            if (!text.empty()) AppendWidened(text, line);
         } else {
             // Before the range only the markers count.
             const BYTE b = m_line[p];
@@ -335,18 +340,42 @@ void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& lin
 }
 
 std::string CBrailleDisplay::DisplayBytes(const std::wstring& line) {
+    DisplayScratch scratch;
+    std::string out;
+    DisplayBytes(line, scratch, out);
+    return out;
+}
+
+void CBrailleDisplay::DisplayBytes(const std::wstring& line, DisplayScratch& scratch,
+                                   std::string& out) {
     const size_t L = line.size();
     bool ascii = true;
     for (wchar_t c : line) ascii = ascii && c > 0 && c < 0x80;
-    if (ascii) return std::string(line.begin(), line.end());
+    if (ascii) {
+        out.resize(L);
+        for (size_t i = 0; i < L; ++i) out[i] = static_cast<char>(line[i]);
+        return;
+    }
 
     // At most L + 1 bytes of UTF-8 are converted; the result is read as L bytes.
-    std::string utf8 = WideToUtf8(line);
+    std::string& utf8 = scratch.utf8;
+    utf8.clear();
+    AppendUtf8(line.data(), L, utf8);
     if (utf8.size() > L + 1) utf8.resize(L + 1);
-    std::vector<char> ksc(std::max(L, utf8.size()) + 2, 0);
+    std::vector<char>& ksc = scratch.ksc;
+    ksc.resize(std::max(L, utf8.size()) + 2);  // decode_UTF8 fills it whole
     decode_UTF8(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()),
                 ksc.data(), static_cast<int>(ksc.size()));
-    return std::string(ksc.data(), L);
+    out.assign(ksc.data(), L);
+}
+
+void DisplayScratch::Trim(size_t maxBytes) {
+    ReleaseIfLarge(line, maxBytes);
+    ReleaseIfLarge(bytes, maxBytes);
+    ReleaseIfLarge(utf8, maxBytes);
+    ReleaseIfLarge(ksc, maxBytes);
+    ReleaseIfLarge(lines, maxBytes);
+    ReleaseIfLarge(unit, maxBytes);
 }
 
 // --- Measuring and word wrap ---------------------------------------------------------------------
@@ -400,7 +429,8 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
         const int unitLast = MeasuredUnitLast(l, iLen);
         int width;
         if (b == BRL_EXTENSION) {
-            width = static_cast<int>(m_front.ConvWideBuho(m_line, l).size());
+            m_front.ConvWideBuho(m_line, l, m_scratch.unit);
+            width = static_cast<int>(m_scratch.unit.size());
         } else if (unitLast > l) {
             // Reservation codes show two cells, the one-cell undefined block one; the
             // mathematics markers show nothing.
@@ -487,18 +517,25 @@ int CBrailleDisplay::LastUnitStart(int from, int end) const {
     return last;
 }
 
-std::string CBrailleDisplay::RenderLine(Walk& start, int from, int end) {
+void CBrailleDisplay::RenderLine(Walk& start, int from, int end, std::string& text) {
     Walk walk = start;
-    std::wstring line;
+    std::wstring& line = m_scratch.line;
+    line.clear();
     ReadRange(walk, from, end, line, &start);
-    return DisplayBytes(line);
+    DisplayBytes(line, m_scratch, text);
 }
 
 std::wstring CBrailleDisplay::Wrap(int cells) {
+    std::wstring result;
+    Wrap(cells, result);
+    return result;
+}
+
+void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
     const int n = m_nLen;
     const int c = std::max(cells, 1);
     const size_t cellCount = static_cast<size_t>(c);
-    std::wstring result;
+    std::string& text = m_scratch.bytes;
     // The walk before the first unit of the current line. It starts from the state the call
     // found, so the markers that measuring passes on the way do not reach the text before them.
     Walk lineStart;
@@ -509,7 +546,7 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
         NextLine(CPoint(s, 0), w, c, n);
         const bool last = w == m_front.m_ptNull || w.x >= n || w.x <= s;
         if (last) w.x = n;
-        std::string text = RenderLine(lineStart, s, static_cast<int>(w.x));
+        RenderLine(lineStart, s, static_cast<int>(w.x), text);
         if (!last && text.size() > cellCount && text[cellCount] != ' ') {
             // The line came out wider than measured: break it at an earlier blank.
             const LONG measured = w.x;
@@ -524,7 +561,7 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
             // Else one unit less: a byte less could split a unit of several bytes.
             if (w.x <= s) w.x = LastUnitStart(s, static_cast<int>(measured));
             if (w.x <= s) w.x = measured;
-            text = RenderLine(lineStart, s, static_cast<int>(w.x));
+            RenderLine(lineStart, s, static_cast<int>(w.x), text);
         }
         // Signs that measuring did not count can still overflow the line: break before its
         // last word, or else cut its last unit, until it fits or holds a single unit.
@@ -536,12 +573,11 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
             const int next = k > s ? k + 1 : LastUnitStart(s, end);
             if (next <= s) break;
             w.x = next;
-            text = RenderLine(lineStart, s, next);
+            RenderLine(lineStart, s, next, text);
         }
-        result += WidenAscii(text);
+        AppendWidened(text, result);
         result += L"\r\n";
         if (w.x >= n) break;
         s = static_cast<int>(w.x);
     }
-    return result;
 }

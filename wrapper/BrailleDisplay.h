@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "BrailleCode.h"
 #include "ByteIO.h"
@@ -34,6 +35,19 @@ inline bool IsWideRoman(const CByteReader& s, ptrdiff_t i) {
     return s[i] == BRL_EXTENSION && s[i + 1] == 0xA5 &&
            ((s[i + 2] >= 0xA1 && s[i + 2] <= 0xAA) || (s[i + 2] >= 0xB0 && s[i + 2] <= 0xB9));
 }
+
+// Buffers that display reading and word wrap use on every call, kept by the front end from
+// call to call so that reading allocates only when a text outgrows them.
+struct DisplayScratch {
+    std::wstring line;  // the display text of a range or display line, as read
+    std::string bytes;  // its display bytes
+    std::string utf8;   // the conversion of non-ASCII display text
+    std::vector<char> ksc;
+    std::wstring lines;  // the lines of a word wrap
+    std::wstring unit;   // the cells of a wide symbol
+    // Frees the buffers that grew past maxBytes.
+    void Trim(size_t maxBytes);
+};
 
 class CBrailleDisplay {
 public:
@@ -68,12 +82,16 @@ public:
     // The display bytes of a line read: its characters as KS C 5601 text, one byte per
     // character position.
     static std::string DisplayBytes(const std::wstring& line);
+    // The same into out, converting through the scratch's utf8 and ksc.
+    static void DisplayBytes(const std::wstring& line, DisplayScratch& scratch, std::string& out);
 
     // See CBrailleTransMain::GetDisplaySize and GetWordWrapSize; iLen bounds the measuring.
     void Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen);
     BOOL NextLine(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen);
     // Every display line of the line for the given number of cells, each followed by "\r\n".
     std::wstring Wrap(int cells);
+    // The same, appended to result.
+    void Wrap(int cells, std::wstring& result);
 
 private:
     // The last byte of the unit at p as display reading and as measuring divide the line.
@@ -99,7 +117,7 @@ private:
     int EnglishWidth(int l, int iLen);
     // Renders positions from to end of the line, starting from the walk at *start, which then
     // moves to the first unit rendered.
-    std::string RenderLine(Walk& start, int from, int end);
+    void RenderLine(Walk& start, int from, int end, std::string& text);
     // The cells a display line takes: control bytes take none, and blanks at its end spill
     // over.
     static size_t Cells(const std::string& text);
@@ -107,6 +125,7 @@ private:
     int LastUnitStart(int from, int end) const;
 
     CBrailleTransMain& m_front;
+    DisplayScratch& m_scratch;  // the front end's
     CByteReader m_line;
     int m_nLen;
     int m_nLineLength;

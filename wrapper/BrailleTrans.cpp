@@ -29,8 +29,7 @@ void SetFormatter(bool bMode) {
 
 int BrailleTransForward(wchar_t* sInput, BYTE* szOutput, int nOutputSize) {
     if (sInput == nullptr) return 0;
-    return m_pTransMain.TransForward(std::wstring(sInput, std::wcslen(sInput)), szOutput,
-                                     nOutputSize);
+    return m_pTransMain.TransForward(sInput, std::wcslen(sInput), szOutput, nOutputSize);
 }
 
 int BrailleTransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
@@ -48,10 +47,7 @@ int BrailleTransForwardReadDisplay2(BYTE* szInput, int nStartPos, int nEndPos, B
 }
 
 int BrailleTransForwardReadWordWrap(BYTE* szInput, BYTE* szOutput, int nOutputSize) {
-    if (szInput == nullptr || szOutput == nullptr || nOutputSize <= 0) return 0;
-    const std::wstring lines = m_pTransMain.AutoWordWrap(szInput);
-    const size_t count = std::min(lines.size(), static_cast<size_t>(nOutputSize));
-    for (size_t i = 0; i < count; ++i) szOutput[i] = static_cast<BYTE>(lines[i] & 0xFF);
+    m_pTransMain.AutoWordWrap(szInput, szOutput, nOutputSize);
     return 0;
 }
 

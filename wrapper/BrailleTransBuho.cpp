@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BrailleCode.h"
+#include "StringUtils.h"
 
 namespace {
 
@@ -505,8 +506,10 @@ void CBrailleTransBuho::BeginLine(const CByteReader& line) {
 
 void CBrailleTransBuho::EndLine() {
     BeginLine(CByteReader());
-    m_doubleQuotes.shrink_to_fit();
-    m_singleQuotes.shrink_to_fit();
+    // The positions serve the next line; only a line with very many marks frees them.
+    constexpr size_t kKeepBytes = 16 * 1024;
+    ReleaseIfLarge(m_doubleQuotes, kKeepBytes);
+    ReleaseIfLarge(m_singleQuotes, kKeepBytes);
 }
 
 int CBrailleTransBuho::MarksBefore(const CByteReader& line, int p, BYTE mark) {

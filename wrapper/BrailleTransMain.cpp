@@ -32,6 +32,8 @@ constexpr size_t kUtf8Factor = 4;
 // Output size of the scratch conversions of the wide-symbol code; one byte more is allocated so
 // that their results always stay zero-terminated.
 constexpr int kScratchSize = 1024;
+// Scratch buffers kept from call to call hold at most this many bytes each afterwards.
+constexpr size_t kKeepScratch = 64 * 1024;
 
 using ScratchBuffer = std::unique_ptr<BYTE[]>;
 
@@ -57,12 +59,6 @@ bool IsMarkerAt(const CByteReader& s, ptrdiff_t p) {
 // neighbour.
 bool IsCellOrDigit(unsigned b) {
     return IsEnglishCell(b) || IsHangulCell(b) || IsDigitCode(b);
-}
-
-std::wstring Widen(const char* s) {
-    std::wstring out;
-    for (; *s != 0; ++s) out += static_cast<wchar_t>(static_cast<unsigned char>(*s));
-    return out;
 }
 
 }  // namespace
@@ -165,41 +161,68 @@ void CBrailleTransMain::SetFormatter(BOOL bMode) {
 }
 
 int CBrailleTransMain::TransForward(std::wstring sInput, BYTE* szOutput, int nOutputSize) {
+    return TransForward(sInput.data(), sInput.size(), szOutput, nOutputSize);
+}
+
+int CBrailleTransMain::TransForward(const wchar_t* sInput, size_t nLength, BYTE* szOutput,
+                                    int nOutputSize) {
     // Out of memory (or a size beyond what the heap can give) gives 0: no exception leaves the
     // library.
+    int result = 0;
     try {
-        return Forward(sInput, szOutput, nOutputSize);
+        result = Forward(sInput, nLength, szOutput, nOutputSize);
     } catch (const std::exception&) {
-        return 0;
+        result = 0;
     }
+    TrimScratch();
+    return result;
 }
 
 int CBrailleTransMain::TransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
+    int result = 0;
     try {
-        return Backward(szInput, szOutput, nOutputSize);
+        result = Backward(szInput, szOutput, nOutputSize);
     } catch (const std::exception&) {
-        return 0;
+        result = 0;
     }
+    TrimScratch();
+    return result;
 }
 
-int CBrailleTransMain::Forward(const std::wstring& sInput, BYTE* szOutput, int nOutputSize) {
-    const size_t n = sInput.size();
-    if (nOutputSize <= 0 || szOutput == nullptr || n == 0 || !m_bOpen) return 0;
+void CBrailleTransMain::TrimScratch() {
+    ReleaseIfLarge(m_utf8, kKeepScratch);
+    ReleaseIfLarge(m_ksc, kKeepScratch);
+    ReleaseIfLarge(m_braille, kKeepScratch);
+    ReleaseIfLarge(m_text, kKeepScratch);
+}
+
+int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, int nOutputSize) {
+    if (nOutputSize <= 0 || szOutput == nullptr || sInput == nullptr || n == 0 || !m_bOpen)
+        return 0;
     // Every buffer size must fit in an int for the code-set conversion.
     if (n > (static_cast<size_t>(INT_MAX) - 1) / kForwardFactor) return 0;
 
-    const std::string utf8 = WideToUtf8(sInput);  // at most 4n bytes
+    m_utf8.clear();
+    AppendUtf8(sInput, n, m_utf8);  // at most 4n bytes
     // A character becomes at most as many KS C 5601 bytes as it has UTF-8 bytes, so the text
-    // and its terminator fit.
-    std::vector<char> ksc(kUtf8Factor * n + 1, 0);
-    decode_UTF8(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()),
-                ksc.data(), static_cast<int>(ksc.size()));
+    // and its terminator fit. decode_UTF8 fills the whole buffer.
+    m_ksc.resize(kUtf8Factor * n + 1);
+    decode_UTF8(reinterpret_cast<const unsigned char*>(m_utf8.data()),
+                static_cast<int>(m_utf8.size()), m_ksc.data(), static_cast<int>(m_ksc.size()));
 
-    std::vector<BYTE> braille(kForwardFactor * n, 0);
-    m_cTranslate.Translate(ksc.data(), braille.data(), braille.size());
-
-    const size_t count = std::min(braille.size(), static_cast<size_t>(nOutputSize));
-    std::memcpy(szOutput, braille.data(), count);
+    // The translator writes into a zeroed buffer of 16n bytes: the caller's when it is that
+    // large, else scratch of which the caller gets the first nOutputSize bytes.
+    const size_t size = kForwardFactor * n;
+    const size_t count = std::min(size, static_cast<size_t>(nOutputSize));
+    BYTE* braille = szOutput;
+    if (count < size) {
+        m_braille.assign(size, 0);
+        braille = m_braille.data();
+    } else {
+        std::memset(szOutput, 0, size);
+    }
+    m_cTranslate.Translate(m_ksc.data(), braille, size);
+    if (braille != szOutput) std::memcpy(szOutput, braille, count);
     return static_cast<int>(count);
 }
 
@@ -208,12 +231,12 @@ int CBrailleTransMain::Backward(BYTE* szInput, char* szOutput, int nOutputSize) 
     const size_t ilen = std::strlen(reinterpret_cast<const char*>(szInput));
     if (ilen == 0 || ilen > SIZE_MAX / kBackwardFactor) return 0;
 
-    std::vector<char> text(kBackwardFactor * ilen, 0);
-    m_cRevTrans.RevTrans(szInput, ilen, text.data(), text.size());
+    m_text.assign(kBackwardFactor * ilen, 0);
+    m_cRevTrans.RevTrans(szInput, ilen, m_text.data(), m_text.size());
 
-    const size_t len = strnlen(text.data(), text.size());
+    const size_t len = strnlen(m_text.data(), m_text.size());
     const size_t count = std::min(len, static_cast<size_t>(nOutputSize));
-    std::memcpy(szOutput, text.data(), count);
+    std::memcpy(szOutput, m_text.data(), count);
     return static_cast<int>(count);
 }
 
@@ -224,18 +247,29 @@ std::wstring CBrailleTransMain::ConvWideBuho(CPoint ptCursor, BYTE* pszChars) {
 }
 
 std::wstring CBrailleTransMain::ConvWideBuho(const CByteReader& s, LONG x) {
-    if (x < 0 || static_cast<size_t>(x) >= s.size() || s[x] != BRL_EXTENSION) return {};
-    const BYTE c1 = s[x + 1];
-    const BYTE c2 = s[x + 2];
-    if (!InRange(c2, 0xA1, 0xFE)) return {};
-    if (InRange(c1, 0xCA, 0xFD)) return HanjaCells(s, x, c1, c2);
-    if (InRange(c1, 0xA1, 0xA9)) return WideSymbolCells(s, x, c1, c2);
-    return {};
+    std::wstring cells;
+    ConvWideBuho(s, x, cells);
+    return cells;
 }
 
-std::wstring CBrailleTransMain::WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2) {
+void CBrailleTransMain::ConvWideBuho(const CByteReader& s, LONG x, std::wstring& cells) {
+    cells.clear();
+    if (x < 0 || static_cast<size_t>(x) >= s.size() || s[x] != BRL_EXTENSION) return;
+    const BYTE c1 = s[x + 1];
+    const BYTE c2 = s[x + 2];
+    if (!InRange(c2, 0xA1, 0xFE)) return;
+    if (InRange(c1, 0xCA, 0xFD)) {
+        cells = HanjaCells(s, x, c1, c2);
+    } else if (InRange(c1, 0xA1, 0xA9)) {
+        WideSymbolCells(s, x, c1, c2, cells);
+    }
+}
+
+void CBrailleTransMain::WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2,
+                                        std::wstring& text) {
     const ptrdiff_t ilen = static_cast<ptrdiff_t>(s.size());
-    std::wstring text = Widen(extasctable[c1 - 0xA1][c2 - 0xA1].braille);
+    for (const char* b = extasctable[c1 - 0xA1][c2 - 0xA1].braille; *b != 0; ++b)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(*b));
 
     const unsigned code = c1 * 256u + c2;
     const BYTE before = s[x - 1];
@@ -276,7 +310,6 @@ std::wstring CBrailleTransMain::WideSymbolCells(const CByteReader& s, int x, BYT
         default:
             break;
     }
-    return text;
 }
 
 std::wstring CBrailleTransMain::HanjaCells(const CByteReader& s, int x, BYTE c1, BYTE c2) {
@@ -616,9 +649,11 @@ CByteReader DisplayLine(const BYTE* s) {
 }
 
 // Copies the display bytes of line into szOutput, at most nOutputSize of them.
-int CopyDisplay(const std::wstring& line, BYTE* szOutput, int nOutputSize) {
+int CopyDisplay(const std::wstring& line, DisplayScratch& scratch, BYTE* szOutput,
+                int nOutputSize) {
     if (line.empty()) return 0;
-    const std::string bytes = CBrailleDisplay::DisplayBytes(line);
+    std::string& bytes = scratch.bytes;
+    CBrailleDisplay::DisplayBytes(line, scratch, bytes);
     const size_t count = std::min(bytes.size(), static_cast<size_t>(nOutputSize));
     std::memcpy(szOutput, bytes.data(), count);
     return static_cast<int>(count);
@@ -647,18 +682,23 @@ int CBrailleTransMain::TransForwardReadDisplay2(BYTE* szInput, int nStartSavePos
                                                 BYTE* szOutput, int nOutputSize) {
     // Without room for output the walk still takes effect: its markers open and close passages.
     if (szInput == nullptr) return 0;
+    int result = 0;
     try {
         CBrailleDisplay display(*this, DisplayLine(szInput));
-        if (display.size() == 0) return 0;
-        const int end = nEndPos == -1 ? display.size() : nEndPos;
-        CBrailleDisplay::Walk walk;
-        std::wstring line;
-        display.ReadRange(walk, nStartSavePos, end, line);
-        if (szOutput == nullptr || nOutputSize <= 0) return 0;
-        return CopyDisplay(line, szOutput, nOutputSize);
+        if (display.size() > 0) {
+            const int end = nEndPos == -1 ? display.size() : nEndPos;
+            CBrailleDisplay::Walk walk;
+            std::wstring& line = m_displayScratch.line;
+            line.clear();
+            display.ReadRange(walk, nStartSavePos, end, line);
+            if (szOutput != nullptr && nOutputSize > 0)
+                result = CopyDisplay(line, m_displayScratch, szOutput, nOutputSize);
+        }
     } catch (const std::exception&) {
-        return 0;
+        result = 0;
     }
+    m_displayScratch.Trim(kKeepScratch);
+    return result;
 }
 
 void CBrailleTransMain::GetDisplaySize(CPoint ptStart, CPoint& ptEnd, int icnt, HANPCHAR pszChars,
@@ -682,15 +722,31 @@ BOOL CBrailleTransMain::GetWordWrapSize(CPoint ptStart, CPoint& ptEnd, int icnt,
 }
 
 std::wstring CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars) {
-    if (pszChars == nullptr) return std::wstring();
+    std::wstring lines;
+    WrapInto(pszChars, lines);
+    return lines;
+}
+
+void CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOutputSize) {
+    if (pszChars == nullptr || szOutput == nullptr || nOutputSize <= 0) return;
+    std::wstring& lines = m_displayScratch.lines;
+    WrapInto(pszChars, lines);
+    const size_t count = std::min(lines.size(), static_cast<size_t>(nOutputSize));
+    for (size_t i = 0; i < count; ++i) szOutput[i] = static_cast<BYTE>(lines[i] & 0xFF);
+    m_displayScratch.Trim(kKeepScratch);
+}
+
+void CBrailleTransMain::WrapInto(HANPCHAR pszChars, std::wstring& lines) {
+    lines.clear();
+    if (pszChars == nullptr) return;
     size_t len = std::strlen(reinterpret_cast<const char*>(pszChars));
     for (int i = 0; i < 2 && len > 0 && IsLineBreak(pszChars[len - 1]); ++i) pszChars[--len] = 0;
     // A count above INT_MAX, set from a negative int, counts as 1 as well.
     const int cells =
         m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
     try {
-        return CBrailleDisplay(*this, CByteReader(pszChars, len)).Wrap(cells);
+        CBrailleDisplay(*this, CByteReader(pszChars, len)).Wrap(cells, lines);
     } catch (const std::exception&) {
-        return std::wstring();
+        lines.clear();
     }
 }

@@ -5,7 +5,9 @@
 #define BRAILLE_WRAPPER_BRAILLETRANSMAIN_H
 
 #include <string>
+#include <vector>
 
+#include "BrailleDisplay.h"
 #include "BrailleTransBuho.h"
 #include "ByteIO.h"
 #include "RevTranslate.h"
@@ -34,6 +36,8 @@ public:
     // empty text, a null szOutput, nOutputSize <= 0, a front end that is not open, or text too
     // long to allocate for (more than 134,217,727 characters).
     int TransForward(std::wstring sInput, BYTE* szOutput, int nOutputSize);
+    // As above, for the nLength characters at sInput (which need no terminator).
+    int TransForward(const wchar_t* sInput, size_t nLength, BYTE* szOutput, int nOutputSize);
     // Zero-terminated braille code to KS C 5601 text. Copies the text to szOutput up to its
     // terminator or nOutputSize bytes, adding no zero, and returns the bytes copied; 0 for a
     // null pointer, nOutputSize <= 0, empty input or a front end that is not open.
@@ -68,6 +72,8 @@ public:
     // front end is not open. Any position of a 32-bit x works.
     std::wstring ConvWideBuho(CPoint ptCursor, BYTE* pszChars);
     std::wstring ConvWideBuho(const CByteReader& s, LONG x);
+    // The same into cells (cleared first), whose storage serves again.
+    void ConvWideBuho(const CByteReader& s, LONG x, std::wstring& cells);
     // The reading (a Hangul syllable) of the Hanja whose two KS C 5601 bytes start at pChar;
     // 0 outside the Hanja rows or for a null pointer. Writes three information lines tagged
     // "ConvWideBuho" to the platform log.
@@ -160,6 +166,10 @@ public:
     // "\r\n". Overwrites up to two line-break bytes at the end of pszChars with zeros. A null
     // pointer gives the empty string.
     std::wstring AutoWordWrap(HANPCHAR pszChars);
+    // AutoWordWrap, with the low byte of each character of its lines copied to szOutput, up to
+    // nOutputSize bytes (no terminator added). Nothing is written for a null pointer or
+    // nOutputSize <= 0.
+    void AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOutputSize);
 
     CPoint m_ptNull;      // no position
     int** g_EngIdxPt;     // forward English index, owned while open
@@ -180,16 +190,28 @@ public:
     UINT m_nFileType;
     UINT m_nDisplayGradeofBrl;  // 0 uncontracted, 1 contracted, 2 letters copied
     UINT m_nCellCount;          // cells on the braille display
+    DisplayScratch m_displayScratch;
 
 private:
-    int Forward(const std::wstring& sInput, BYTE* szOutput, int nOutputSize);
+    int Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, int nOutputSize);
     int Backward(BYTE* szInput, char* szOutput, int nOutputSize);
     // The cells of the symbol or Hanja c1 c2 whose extension code stands at x of s.
-    std::wstring WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2);
+    void WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2, std::wstring& text);
     std::wstring HanjaCells(const CByteReader& s, int x, BYTE c1, BYTE c2);
     void FreeIndexes();
+    // Frees the scratch buffers that grew large; the others serve the next call.
+    void TrimScratch();
+    // The wrapped lines of pszChars into lines (cleared first).
+    void WrapInto(HANPCHAR pszChars, std::wstring& lines);
 
     bool m_bOpen;
+    // Scratch of forward and backward translation, kept from call to call: the text as UTF-8,
+    // as KS C 5601, the braille code when the caller's buffer is smaller than the translator's,
+    // and the text read back.
+    std::string m_utf8;
+    std::vector<char> m_ksc;
+    std::vector<BYTE> m_braille;
+    std::vector<char> m_text;
 };
 
 #endif  // BRAILLE_WRAPPER_BRAILLETRANSMAIN_H

@@ -84,28 +84,34 @@ char* strlwr(char* s) {
 
 std::string WideToUtf8(const std::wstring& s) {
     std::string out;
-    out.reserve(s.size());
-    for (const wchar_t wc : s) {
+    AppendUtf8(s.data(), s.size(), out);
+    return out;
+}
+
+void AppendUtf8(const wchar_t* s, size_t n, std::string& out) {
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) {
         // wchar_t is signed on some targets: a negative value lands above U+10FFFF.
-        const auto u = static_cast<std::uint32_t>(wc);
+        const auto u = static_cast<std::uint32_t>(s[i]);
         if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) break;
         if (u < 0x80) {
             out += static_cast<char>(u);
         } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            const char b[2] = {static_cast<char>(0xC0 | (u >> 6)),
+                               static_cast<char>(0x80 | (u & 0x3F))};
+            out.append(b, 2);
         } else if (u < 0x10000) {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            const char b[3] = {static_cast<char>(0xE0 | (u >> 12)),
+                               static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                               static_cast<char>(0x80 | (u & 0x3F))};
+            out.append(b, 3);
         } else {
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            const char b[4] = {
+                static_cast<char>(0xF0 | (u >> 18)), static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((u >> 6) & 0x3F)), static_cast<char>(0x80 | (u & 0x3F))};
+            out.append(b, 4);
         }
     }
-    return out;
 }
 
 std::wstring Utf8ToWide(const std::string& s) {

@@ -4,6 +4,7 @@
 #ifndef BRAILLE_ENGINE_UTILS_STRINGUTILS_H
 #define BRAILLE_ENGINE_UTILS_STRINGUTILS_H
 
+#include <cstddef>
 #include <string>
 
 // In place.
@@ -34,6 +35,15 @@ char* strlwr(char* s);
 // The UTF-8 form of s, independent of the locale. Stops before the first character that has no
 // UTF-8 form (a surrogate, or a value above U+10FFFF or below 0) and at a zero character.
 std::string WideToUtf8(const std::wstring& s);
+// WideToUtf8 of the n characters at s, appended to out.
+void AppendUtf8(const wchar_t* s, size_t n, std::string& out);
+
+// Scratch buffers that live from call to call keep their storage, unless a call made one grow
+// past maxBytes: that one is freed, so that one large call does not hold memory for good.
+template <class Container>
+void ReleaseIfLarge(Container& c, size_t maxBytes) {
+    if (c.capacity() * sizeof(typename Container::value_type) > maxBytes) Container().swap(c);
+}
 
 // The characters of UTF-8 text, independent of the locale. Stops at a zero byte and before the
 // first byte that does not begin a well-formed sequence (overlong forms, surrogates and values
