@@ -32,7 +32,6 @@ void AppendWidened(const std::string& text, std::wstring& out) {
         }
     }
     // Character by character: a range of another character type would go through a temporary.
-    out.reserve(out.size() + text.size());
     for (char c : text) out += static_cast<wchar_t>(c);
 }
 

@@ -45,6 +45,29 @@ int Length(const CByteReader& line) {
     return static_cast<int>(line.size());
 }
 
+// A one-cell undefined block (0xD8 0x84 x 0xD8 0x85) starts at q: the Korean search jumps it.
+bool SkipsUndefinedBlock(const CByteReader& line, int q, int len) {
+    return line[q] == 0xD8 && q + 1 < len && line[q + 1] == 0x84;
+}
+
+// A Hangul cell at q that is no part of a marker sequence.
+bool IsKoreanCellAt(const CByteReader& line, int q) {
+    return IsHangulCell(line[q]) && !CBrailleTransBuho::SpecialAt(line, q) &&
+           !(CBrailleTransBuho::SpecialAt(line, q - 1) ||
+             (q >= 2 && CBrailleTransBuho::SpecialAt(line, q - 2)));
+}
+
+// What a full stop stands for on line: English (1) when the line holds letters and no Hangul.
+int FullStopLeng(const CByteReader& line) {
+    bool letter = false;
+    for (size_t q = 0; q < line.size(); ++q) {
+        const BYTE c = line[static_cast<ptrdiff_t>(q)];
+        if (IsHangulCell(c)) return 0;
+        if (IsAsciiLetter(c)) letter = true;
+    }
+    return letter ? 1 : 0;
+}
+
 // A table string as wide characters, one per byte, up to its terminator.
 std::wstring Widen(const char (&s)[7]) {
     std::wstring w;
@@ -194,13 +217,11 @@ int CBrailleTransBuho::GetLeng(int nStartPos, BYTE* sLine) {
 int CBrailleTransBuho::Leng(const CByteReader& line, int p) const {
     if (!Inside(line, p)) return 0;
     if (line[p] == kFullStop) {
-        bool letter = false;
-        for (size_t q = 0; q < line.size(); ++q) {
-            const BYTE c = line[static_cast<ptrdiff_t>(q)];
-            if (IsHangulCell(c)) return 0;
-            if (IsAsciiLetter(c)) letter = true;
+        if (IsIndexedLine(line)) {
+            ScanIndexedLine();
+            return m_nFullStopLeng;
         }
-        return letter ? 1 : 0;
+        return FullStopLeng(line);
     }
     const UINT prev = PrevEng(line, p);
     const UINT next = NextEng(line, p);
@@ -255,19 +276,43 @@ BOOL CBrailleTransBuho::IncludeKorea(int nStartPos, BYTE* sLine) {
 BOOL CBrailleTransBuho::KoreanAhead(const CByteReader& line, int p) const {
     const int len = Length(line);
     if (p < 0 || p >= len) return false;
+    if (IsIndexedLine(line)) {
+        ScanIndexedLine();
+        return p + 1 < len && m_koreanAhead[static_cast<size_t>(p + 1)] != 0;
+    }
     for (int q = p + 1; q < len;) {
-        const BYTE c = line[q];
-        if (c == 0xD8 && q + 1 < len && line[q + 1] == 0x84) {
+        if (SkipsUndefinedBlock(line, q, len)) {
             q += 5;
             continue;
         }
-        if (IsHangulCell(c) && !SpecialAt(line, q) &&
-            !(SpecialAt(line, q - 1) || (q >= 2 && SpecialAt(line, q - 2)))) {
-            return true;
-        }
+        if (IsKoreanCellAt(line, q)) return true;
         ++q;
     }
     return false;
+}
+
+bool CBrailleTransBuho::IsIndexedLine(const CByteReader& line) const {
+    return !line.empty() && line.data() == m_indexedLine.data() &&
+           line.size() == m_indexedLine.size();
+}
+
+void CBrailleTransBuho::ScanIndexedLine() const {
+    if (m_bScanned) return;
+    const CByteReader& line = m_indexedLine;
+    const int len = Length(line);
+    m_nFullStopLeng = FullStopLeng(line);
+    // KoreanAhead's walk as a recurrence from the end of the line.
+    m_koreanAhead.assign(static_cast<size_t>(len) + 5, 0);
+    for (int q = len - 1; q >= 0; --q) {
+        BYTE ahead;
+        if (SkipsUndefinedBlock(line, q, len)) {
+            ahead = q + 5 < len ? m_koreanAhead[static_cast<size_t>(q + 5)] : 0;
+        } else {
+            ahead = IsKoreanCellAt(line, q) ? 1 : m_koreanAhead[static_cast<size_t>(q + 1)];
+        }
+        m_koreanAhead[static_cast<size_t>(q)] = ahead;
+    }
+    m_bScanned = true;
 }
 
 int CBrailleTransBuho::FindLeftParenthesis(int nStartPos, BYTE* sLine) {
@@ -500,6 +545,7 @@ std::wstring CBrailleTransBuho::SingleQuotation(const CByteReader& line, int p) 
 void CBrailleTransBuho::BeginLine(const CByteReader& line) {
     m_indexedLine = line;
     m_bIndexed = false;
+    m_bScanned = false;
     m_doubleQuotes.clear();
     m_singleQuotes.clear();
 }
@@ -510,6 +556,7 @@ void CBrailleTransBuho::EndLine() {
     constexpr size_t kKeepBytes = 16 * 1024;
     ReleaseIfLarge(m_doubleQuotes, kKeepBytes);
     ReleaseIfLarge(m_singleQuotes, kKeepBytes);
+    ReleaseIfLarge(m_koreanAhead, kKeepBytes);
 }
 
 int CBrailleTransBuho::MarksBefore(const CByteReader& line, int p, BYTE mark) {

@@ -99,8 +99,19 @@ private:
         char m_tcEngMath[7];  // English, number context
         char m_tcSymbol;      // the ASCII symbol
     };
+    // Whether line is the one begun (and not empty).
+    bool IsIndexedLine(const CByteReader& line) const;
+    // Builds the line-wide answers below for the line begun, once.
+    void ScanIndexedLine() const;
+
     CByteReader m_indexedLine;
     bool m_bIndexed = false;
+    // Line-wide answers for the line begun, built on first use: what Leng gives for a full stop
+    // (it depends on the whole line), and for each position whether the walk of KoreanAhead
+    // from there meets Hangul.
+    mutable bool m_bScanned = false;
+    mutable int m_nFullStopLeng = 0;
+    mutable std::vector<BYTE> m_koreanAhead;
     std::vector<int> m_doubleQuotes;  // positions of the marks on m_indexedLine
     std::vector<int> m_singleQuotes;
 
