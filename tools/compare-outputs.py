@@ -5,7 +5,8 @@ so that two builds can be compared byte for byte (tools/compare-builds.sh does t
     python3 tools/compare-outputs.py LIBRARY OUT_FILE
 
 The inputs are the Korean Debian FAQ (line by line and as a few long lines), every seventh word
-of the English word list, tools/modern.txt and seeded random mixes of Hangul, KS X 1001
+of the English word list and long lines of English sentences made of them, tools/modern.txt and
+seeded random mixes of Hangul, KS X 1001
 symbols, ASCII and words; and, as braille code, the code of those texts and seeded random
 bytes. Every text goes through forward translation at both grades, with and without the
 formatter; every code through backward translation, display reading (whole, a range and in
@@ -72,7 +73,24 @@ def texts():
         modern = f.read().splitlines()
     long_lines = [" ".join(line.strip() for line in faq[k:k + 400]) for k in range(0, len(faq), 400)]
     rng = random.Random(20261218)
-    return [t for t in faq + long_lines + words + modern + random_texts(rng, 20000) if t]
+    return [t for t in faq + long_lines + words + modern + english_lines(rng, words) +
+            random_texts(rng, 20000) if t]
+
+
+def english_lines(rng, words):
+    """Long lines of English sentences, with the signs whose reading looks along the line."""
+    lines = []
+    for _ in range(40):
+        parts = []
+        while sum(len(p) + 1 for p in parts) < 4000:
+            sentence = " ".join(rng.choice(words) for _ in range(rng.randint(3, 15)))
+            if rng.random() < 0.2:
+                sentence = "(" + sentence + ")"
+            if rng.random() < 0.1:
+                sentence += " \"" + rng.choice(words) + "\""
+            parts.append(sentence + rng.choice([".", ".", ",", "?", "!", ";", ":"]))
+        lines.append(" ".join(parts))
+    return lines
 
 
 class Library:
