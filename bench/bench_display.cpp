@@ -1,128 +1,47 @@
 // Display reading and word wrap on the braille code of a real mixed Korean/English text (the
 // Korean Debian FAQ), in inputs of 2 KB, 16 KB and 128 KB. Every size reads the same first 128 KB
 // of braille code, cut into inputs of that size, so the per-byte figures compare like with like.
+// The scaling check also reads English sentences made of the word list: signs such as the full
+// stop look along the whole line, which Korean text cuts short.
 //
-//   braille_bench [benchmark flags]   the benchmarks
-//   braille_bench --check-scaling     exits 1 when the per-byte cost of either operation at
-//                                     128 KB is more than twice that at 2 KB; 77 without the text
-//
-// The text is the gzip or plain UTF-8 file named by BRAILLE_BENCH_TEXT, by default the one of the
-// debian-faq-ko package.
+// --check-scaling exits 1 when the per-byte cost of any operation at 128 KB is more than twice
+// that at 2 KB; 77 without the texts.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "BenchReport.h"
+#include "BenchText.h"
+#include "HeapTracker.h"
 #include "brailleWrapper.h"
 
+namespace bench {
 namespace {
 
-constexpr char kDefaultText[] = "/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz";
 constexpr size_t kSmall = 2 * 1024;
 constexpr size_t kMedium = 16 * 1024;
 constexpr size_t kLarge = 128 * 1024;
-
-// Zero-terminated braille code.
-using Code = std::vector<unsigned char>;
 
 struct Sample {
     std::string path;
     size_t textBytes = 0;
     size_t codeBytes = 0;
     std::vector<Code> small, medium, large;
+    std::vector<unsigned char> out;  // room for the display text or lines of any input
 
     std::vector<Code>& Inputs(size_t size) {
         return size == kSmall ? small : size == kMedium ? medium : large;
     }
 };
-Sample g_sample;
-
-// The file's bytes through gzip -dcf, which also passes an uncompressed file through.
-bool ReadFile(const std::string& path, std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    std::string quoted = "'";
-    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += '\'';
-    std::FILE* pipe = popen(("gzip -dcf -- " + quoted).c_str(), "r");
-    if (!pipe) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-    return pclose(pipe) == 0 && !text.empty();
-}
-
-// UTF-8 to code points; a malformed sequence becomes U+FFFD.
-std::wstring DecodeUtf8(const std::string& s) {
-    std::wstring out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        const int len = b < 0x80                ? 1
-                        : b >= 0xC2 && b < 0xE0 ? 2
-                        : b >= 0xE0 && b < 0xF0 ? 3
-                        : b >= 0xF0 && b < 0xF5 ? 4
-                                                : 0;
-        char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-        bool ok = len > 0 && i + len <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned char c = static_cast<unsigned char>(s[i + k]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (ok) {
-            out += static_cast<wchar_t>(cp);
-            i += len;
-        } else {
-            out += static_cast<wchar_t>(0xFFFD);
-            ++i;
-        }
-    }
-    return out;
-}
-
-// Braille code of the text, translated line by line (each line trimmed, empty lines dropped) so
-// that no piece meets the output bound, the pieces joined by blanks. The text is repeated until
-// the code holds at least minBytes.
-Code Translate(const std::wstring& text, size_t minBytes) {
-    Code code;
-    std::vector<unsigned char> buf;
-    while (code.size() < minBytes) {
-        const size_t before = code.size();
-        size_t pos = 0;
-        while (pos < text.size()) {
-            size_t eol = text.find(L'\n', pos);
-            if (eol == std::wstring::npos) eol = text.size();
-            size_t b = pos, e = eol;
-            while (b < e && std::wcschr(L" \t\r\f\v", text[b])) ++b;
-            while (e > b && std::wcschr(L" \t\r\f\v", text[e - 1])) --e;
-            pos = eol + 1;
-            if (b == e) continue;
-            std::wstring line = text.substr(b, e - b);
-            buf.assign(16 * line.size() + 1, 0);
-            const int n =
-                Braille_TransForward(line.data(), buf.data(), static_cast<int>(buf.size()));
-            const size_t len = strnlen(reinterpret_cast<const char*>(buf.data()),
-                                       static_cast<size_t>(std::max(n, 0)));
-            if (len == 0) continue;
-            if (!code.empty()) code.push_back(' ');
-            code.insert(code.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(len));
-        }
-        if (code.size() == before) break;
-    }
-    return code;
-}
+Sample g_sample;   // the FAQ
+Sample g_english;  // English sentences of the word list: the signs that look along a line
 
 // The positions where an input may end: between units (an extension code is three bytes, a
 // reservation, at-sign or undefined-cell marker two), and outside mathematics passages and
@@ -172,30 +91,6 @@ bool CutInputs(const Code& code, const std::vector<bool>& cuts, size_t size, siz
     return true;
 }
 
-bool LoadSample() {
-    const char* env = std::getenv("BRAILLE_BENCH_TEXT");
-    g_sample.path = env && *env ? env : kDefaultText;
-    std::string text;
-    if (!ReadFile(g_sample.path, text)) {
-        std::fprintf(stderr, "braille_bench: cannot read %s (package debian-faq-ko)\n",
-                     g_sample.path.c_str());
-        return false;
-    }
-    g_sample.textBytes = text.size();
-    const Code code = Translate(DecodeUtf8(text), kLarge + kMedium);
-    g_sample.codeBytes = code.size();
-    const std::vector<bool> cuts = CutPoints(code);
-    for (size_t size : {kSmall, kMedium, kLarge}) {
-        if (code.size() < kLarge + kMedium ||
-            !CutInputs(code, cuts, size, kLarge, g_sample.Inputs(size))) {
-            std::fprintf(stderr, "braille_bench: %s gives no usable braille code\n",
-                         g_sample.path.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
 // Display text: at most 10 bytes per byte of braille code. Word wrap adds "\r\n" per line, and
 // every line holds at least one byte of code.
 size_t DisplayCapacity(size_t size) {
@@ -205,12 +100,63 @@ size_t WordwrapCapacity(size_t size) {
     return 12 * size + 2;
 }
 
-int ReadDisplay(Code& input, std::vector<unsigned char>& out) {
-    return Braille_TransForwardReadDisplay(input.data(), out.data(), static_cast<int>(out.size()));
+bool LoadSample(Sample& sample, const std::string& path, size_t textBytes,
+                const std::vector<std::wstring>& lines) {
+    sample.path = path;
+    sample.textBytes = textBytes;
+    Code code = ForwardCode(lines, kLarge + kMedium);
+    code.pop_back();  // the terminator: the inputs are cut from the bytes before it
+    sample.codeBytes = code.size();
+    const std::vector<bool> cuts = CutPoints(code);
+    for (size_t size : {kSmall, kMedium, kLarge}) {
+        if (code.size() < kLarge + kMedium ||
+            !CutInputs(code, cuts, size, kLarge, sample.Inputs(size))) {
+            std::fprintf(stderr, "braille_bench: %s gives no usable braille code\n",
+                         sample.path.c_str());
+            return false;
+        }
+    }
+    sample.out.assign(WordwrapCapacity(kLarge), 0);
+    return true;
 }
 
-int ReadWordwrap(Code& input, std::vector<unsigned char>& out) {
-    return Braille_TransForwardReadWordwrap(input.data(), out.data(), static_cast<int>(out.size()));
+// Sentences of twelve words of the list in its order, each ended by a full stop.
+std::vector<std::wstring> EnglishSentences(const Words& list, size_t& bytes) {
+    std::vector<std::wstring> sentences;
+    std::wstring sentence;
+    bytes = 0;
+    for (size_t i = 0; i < list.words.size() && bytes < kLarge + kMedium; ++i) {
+        sentence += list.words[i];
+        if (i % 12 == 11) {
+            sentence += L'.';
+            bytes += sentence.size() + 1;
+            sentences.push_back(sentence);
+            sentence.clear();
+        } else {
+            sentence += L' ';
+        }
+    }
+    return sentences;
+}
+
+bool LoadSamples() {
+    const Text& text = Faq();
+    if (!text.ok || !LoadSample(g_sample, text.path, text.utf8.size(), text.lines)) return false;
+    const Words& words = WordList();
+    size_t bytes = 0;
+    const std::vector<std::wstring> sentences =
+        words.ok ? EnglishSentences(words, bytes) : std::vector<std::wstring>();
+    return words.ok && LoadSample(g_english, words.path, bytes, sentences);
+}
+
+int ReadDisplay(Code& input, std::vector<unsigned char>& out, size_t capacity) {
+    return Braille_TransForwardReadDisplay(input.data(), out.data(),
+                                           static_cast<int>(std::min(capacity, out.size())));
+}
+
+int ReadWordwrap(Code& input, std::vector<unsigned char>& out, size_t capacity) {
+    return Braille_TransForwardReadWordwrap(input.data(), out.data(),
+                                            static_cast<int>(std::min(capacity, out.size())));
 }
 
 // --- benchmarks ----------------------------------------------------------------------------
@@ -224,12 +170,12 @@ void SetByteCounters(benchmark::State& state, size_t size) {
 }
 
 void BM_ReadDisplay(benchmark::State& state) {
+    if (!DisplayReady()) return state.SkipWithError("no braille code: see the message above");
     const size_t size = static_cast<size_t>(state.range(0));
     std::vector<Code>& inputs = g_sample.Inputs(size);
-    std::vector<unsigned char> out(DisplayCapacity(size));
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadDisplay(inputs[i], out));
+        benchmark::DoNotOptimize(ReadDisplay(inputs[i], g_sample.out, DisplayCapacity(size)));
         benchmark::ClobberMemory();
         if (++i == inputs.size()) i = 0;
     }
@@ -237,13 +183,13 @@ void BM_ReadDisplay(benchmark::State& state) {
 }
 
 void BM_ReadWordwrap(benchmark::State& state) {
+    if (!DisplayReady()) return state.SkipWithError("no braille code: see the message above");
     const size_t size = static_cast<size_t>(state.range(0));
     Braille_SetCellCount(static_cast<int>(state.range(1)));
     std::vector<Code>& inputs = g_sample.Inputs(size);
-    std::vector<unsigned char> out(WordwrapCapacity(size));
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadWordwrap(inputs[i], out));
+        benchmark::DoNotOptimize(ReadWordwrap(inputs[i], g_sample.out, WordwrapCapacity(size)));
         benchmark::ClobberMemory();
         if (++i == inputs.size()) i = 0;
     }
@@ -267,12 +213,6 @@ constexpr double kMaxRatio = 2.0;
 constexpr int kPasses = 9;
 constexpr int kRounds = 3;
 
-double ThreadSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 using Operation = std::function<void(Code&)>;
 
 double Pass(std::vector<Code>& inputs, const Operation& op) {
@@ -289,57 +229,131 @@ struct Scaling {
 // Both sizes read the same 128 KB, so one pass is the same work at either size. Passes alternate
 // between the sizes and the best of each counts; thread CPU time leaves out time spent waiting
 // for a core. A clearly superlinear cost ends the passes early.
-Scaling Measure(const Operation& op) {
+Scaling Measure(Sample& sample, const Operation& op) {
     double small = std::numeric_limits<double>::infinity(), large = small;
     for (int pass = 0; pass < kPasses; ++pass) {
-        small = std::min(small, Pass(g_sample.small, op));
-        large = std::min(large, Pass(g_sample.large, op));
+        small = std::min(small, Pass(sample.small, op));
+        large = std::min(large, Pass(sample.large, op));
         if (pass >= 2 && large > 5 * kMaxRatio * small) break;
     }
     return {small * 1e9 / kLarge, large * 1e9 / kLarge};
 }
 
-int CheckScaling() {
-    struct Case {
-        const char* name;
-        int cells;  // 0: display reading
-    };
-    const Case cases[] = {
-        {"display reading", 0}, {"word wrap, 32 cells", 32}, {"word wrap, 40 cells", 40}};
-    std::vector<unsigned char> out(WordwrapCapacity(kLarge));
+struct Case {
+    const char* name;
+    int cells;  // 0: display reading
+    Sample* sample;
+};
+const Case kCases[] = {{"display reading", 0, &g_sample},
+                       {"word wrap, 32 cells", 32, &g_sample},
+                       {"word wrap, 40 cells", 40, &g_sample},
+                       {"display reading, English", 0, &g_english},
+                       {"word wrap, 32, English", 32, &g_english}};
 
+// A machine busy with other work can spoil one round; a superlinear cost fails them all.
+Scaling MeasureCase(const Case& c) {
+    Operation op;
+    std::vector<unsigned char>& out = c.sample->out;
+    if (c.cells == 0) {
+        op = [&out](Code& input) { ReadDisplay(input, out, DisplayCapacity(input.size())); };
+    } else {
+        Braille_SetCellCount(c.cells);
+        op = [&out](Code& input) { ReadWordwrap(input, out, WordwrapCapacity(input.size())); };
+    }
+    Scaling s;
+    for (int round = 0; round < kRounds; ++round) {
+        s = Measure(*c.sample, op);
+        if (s.Ratio() <= kMaxRatio) break;
+    }
+    return s;
+}
+
+// Heap use of one call on the code of the longest line and on 1 MB of code.
+HeapRow MeasureHeap(const char* name, int cells) {
+    const Text& text = Faq();
+    Code line = ForwardCode({LongestLine(text.lines)}, 0);
+    Code large = ForwardCode(text.lines, kMiB);
+    std::vector<unsigned char> out(
+        (cells ? WordwrapCapacity(large.size()) : DisplayCapacity(large.size())), 0);
+    Braille_SetCellCount(cells ? cells : 32);
+    auto call = [&](Code& input) {
+        if (cells) {
+            ReadWordwrap(input, out, WordwrapCapacity(input.size()));
+        } else {
+            ReadDisplay(input, out, DisplayCapacity(input.size()));
+        }
+    };
+    call(line);
+    HeapRow row;
+    row.operation = name;
+    row.input = "braille code";
+    row.lineBytes = line.size() - 1;
+    row.lineAllocations = heap::Measure([&] { call(line); }).allocations;
+    row.inputBytes = large.size() - 1;
+    const heap::Use use = heap::Measure([&] { call(large); });
+    row.peak = use.peak;
+    row.kept = use.live;
+    row.allocations = use.allocations;
+    return row;
+}
+
+}  // namespace
+
+bool DisplayReady() {
+    static const bool ready = LoadSamples();
+    return ready;
+}
+
+std::string DisplayContext() {
+    if (!DisplayReady()) return "none";
+    return std::to_string(g_sample.codeBytes) + " bytes from " +
+           std::to_string(g_sample.textBytes) + " bytes of " + g_sample.path +
+           "; English: " + std::to_string(g_english.codeBytes) + " bytes from sentences of " +
+           g_english.path;
+}
+
+std::vector<ScalingRow> DisplayScaling() {
+    std::vector<ScalingRow> rows;
+    if (!DisplayReady()) return rows;
+    for (const Case& c : kCases) {
+        const Scaling s = MeasureCase(c);
+        rows.push_back({c.name, s.small, s.large});
+    }
+    return rows;
+}
+
+std::vector<HeapRow> DisplayHeap() {
+    std::vector<HeapRow> rows;
+    if (!DisplayReady()) return rows;
+    rows.push_back(MeasureHeap("display reading", 0));
+    rows.push_back(MeasureHeap("word wrap, 32 cells", 32));
+    return rows;
+}
+
+int CheckScaling() {
+    if (!DisplayReady()) return 77;
     std::printf(
         "Per-byte cost, best of %d passes over the same 128 KB of braille code "
-        "(%zu bytes of it from %zu bytes of %s); fails above %.1fx\n",
-        kPasses, g_sample.codeBytes, g_sample.textBytes, g_sample.path.c_str(), kMaxRatio);
-    std::printf("%-22s %12s %12s %7s\n", "operation", "2 KB ns/B", "128 KB ns/B", "ratio");
+        "(%zu bytes of it from %zu bytes of %s; English: %zu bytes from sentences of %s); "
+        "fails above %.1fx\n",
+        kPasses, g_sample.codeBytes, g_sample.textBytes, g_sample.path.c_str(), g_english.codeBytes,
+        g_english.path.c_str(), kMaxRatio);
+    std::printf("%-26s %12s %12s %7s\n", "operation", "2 KB ns/B", "128 KB ns/B", "ratio");
     bool ok = true;
-    for (const Case& c : cases) {
-        Operation op;
-        if (c.cells == 0) {
-            op = [&out](Code& input) { ReadDisplay(input, out); };
-        } else {
-            Braille_SetCellCount(c.cells);
-            op = [&out](Code& input) { ReadWordwrap(input, out); };
-        }
-        // A machine busy with other work can spoil one round; a superlinear cost fails them all.
-        Scaling s;
-        for (int round = 0; round < kRounds; ++round) {
-            s = Measure(op);
-            if (s.Ratio() <= kMaxRatio) break;
-        }
+    for (const Case& c : kCases) {
+        const Scaling s = MeasureCase(c);
         const bool pass = s.Ratio() <= kMaxRatio;
         ok = ok && pass;
-        std::printf("%-22s %12.2f %12.2f %7.2f  %s\n", c.name, s.small, s.large, s.Ratio(),
+        std::printf("%-26s %12.2f %12.2f %7.2f  %s\n", c.name, s.small, s.large, s.Ratio(),
                     pass ? "ok" : "FAIL");
     }
 
     // What the 128 KB input gives, to tell a stub from the real thing.
-    std::vector<unsigned char> display(DisplayCapacity(kLarge));
-    const int displayed = ReadDisplay(g_sample.large[0], display);
+    std::vector<unsigned char>& out = g_sample.out;
+    const int displayed = ReadDisplay(g_sample.large[0], out, DisplayCapacity(kLarge));
     Braille_SetCellCount(32);
     std::fill(out.begin(), out.end(), 0);
-    ReadWordwrap(g_sample.large[0], out);
+    ReadWordwrap(g_sample.large[0], out, WordwrapCapacity(kLarge));
     size_t lines = 0, wrapped = 0;
     while (wrapped < out.size() && out[wrapped] != 0) {
         if (out[wrapped] == '\n') ++lines;
@@ -350,32 +364,4 @@ int CheckScaling() {
     return ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    bool check = false;
-    int kept = 1;
-    for (int a = 1; a < argc; ++a) {
-        if (std::strcmp(argv[a], "--check-scaling") == 0) {
-            check = true;
-        } else {
-            argv[kept++] = argv[a];
-        }
-    }
-    argc = kept;
-
-    Braille_Open();
-    Braille_SetGrade(1);
-    if (!LoadSample()) return check ? 77 : 1;
-    if (check) return CheckScaling();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::AddCustomContext(
-        "braille_code", std::to_string(g_sample.codeBytes) + " bytes from " +
-                            std::to_string(g_sample.textBytes) + " bytes of " + g_sample.path);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Braille_Close();
-    return 0;
-}
+}  // namespace bench

@@ -2,7 +2,13 @@
 # Builds braille_bench in a Release tree and runs it; the arguments go to it, e.g.
 #   tools/bench.sh                                   all benchmarks
 #   tools/bench.sh --benchmark_filter=Wordwrap       some of them
+#   tools/bench.sh --benchmark_format=json           with heap use per iteration
+#   tools/bench.sh --report                          Markdown tables: ours against liblouis and
+#                                                    iconv, display cost per byte, heap per call
+#   tools/bench.sh --check-targets                   the same; exits 1 when a target is missed
+#   tools/bench.sh --heap                            the heap table alone
 #   tools/bench.sh --check-scaling                   the per-byte scaling check
+# liblouis (package liblouis-dev) is optional: without it only our rows run.
 # BUILD_DIR names the build tree (default build-bench).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -18,6 +18,7 @@ have /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz || missing+=(debian-faq-ko)
 have /usr/share/unicode/Unihan_Readings.txt.bz2 || missing+=(unicode-data)
 have /usr/include/android/android/log.h || missing+=(android-liblog-dev)
 have /usr/include/benchmark/benchmark.h || missing+=(libbenchmark-dev)
+have /usr/include/liblouis/liblouis.h || missing+=(liblouis-dev)
 # The 32-bit ARM build and its run under qemu (GoogleTest built from its sources); the memory
 # check.
 have /usr/bin/arm-linux-gnueabihf-g++ || missing+=(g++-arm-linux-gnueabihf)

@@ -1,0 +1,99 @@
+// What the benchmark sources give the --report, --check-targets and --heap modes of
+// braille_bench, and the timing they share.
+#ifndef BRAILLE_BENCH_BENCHREPORT_H
+#define BRAILLE_BENCH_BENCHREPORT_H
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double ThreadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The shortest thread CPU time of one run of op, after one run not counted, over at least
+// passes runs and kMinSeconds (fast operations get more runs, up to kMaxPasses).
+constexpr double kMinSeconds = 0.25;
+constexpr int kMaxPasses = 200;
+
+template <class Op>
+double BestSeconds(int passes, Op&& op) {
+    op();
+    double best = std::numeric_limits<double>::infinity(), total = 0;
+    for (int p = 0; p < kMaxPasses && (p < passes || total < kMinSeconds); ++p) {
+        const double t0 = ThreadSeconds();
+        op();
+        const double t = ThreadSeconds() - t0;
+        best = std::min(best, t);
+        total += t;
+    }
+    return best;
+}
+
+// Throughput of one operation, ours against a reference implementation on the same input.
+struct RateRow {
+    std::string operation;
+    std::string unit;      // "chars/s" or "MB/s"
+    double ours = 0;       // units per second; 0 when not measured
+    double reference = 0;  // 0 when the reference is missing
+    std::string refName;   // e.g. "liblouis ko-g2.ctb"
+    double target = 0;     // the least ratio ours / reference; 0 for none
+    std::string note;      // said under the table
+    // Measures ours and the reference, each as the best of that many passes.
+    std::function<void(RateRow&, int passes)> measure;
+};
+
+// Cost per byte of braille code at 2 KB and 128 KB inputs.
+struct ScalingRow {
+    std::string operation;
+    double small = 0, large = 0;  // ns per byte
+};
+
+// Heap use of one call on about 1 MB of input, and allocations of a call on one line.
+struct HeapRow {
+    std::string operation;
+    std::string input;  // what the input bytes are
+    size_t inputBytes = 0;
+    int64_t peak = 0;         // highest live heap during the call, above what was live before
+    int64_t kept = 0;         // live after the call, above what was live before
+    int64_t allocations = 0;  // on the 1 MB input
+    size_t lineBytes = 0;
+    int64_t lineAllocations = 0;
+};
+
+// Each source's rows, not yet measured; a row whose input is missing is left out, with the
+// reason on stderr.
+std::vector<RateRow> TranslateRates();
+std::vector<RateRow> CodesetRates();
+std::vector<ScalingRow> DisplayScaling();
+std::vector<HeapRow> TranslateHeap();
+std::vector<HeapRow> CodesetHeap();
+std::vector<HeapRow> DisplayHeap();
+
+// Lines about the inputs, printed above the tables.
+std::vector<std::string> TranslateContext();
+std::vector<std::string> CodesetContext();
+
+// Whether the references can run: liblouis built in with both tables, CP949 in iconv.
+bool HaveLiblouis();
+bool HaveCp949();
+
+// The display benchmarks' inputs (false, with the reason on stderr, without the text) and the
+// per-byte scaling check of --check-scaling.
+bool DisplayReady();
+std::string DisplayContext();  // the braille code the display benchmarks read
+int CheckScaling();
+
+}  // namespace bench
+
+#endif  // BRAILLE_BENCH_BENCHREPORT_H

@@ -1,0 +1,262 @@
+// braille_bench: the benchmarks of bench_display.cpp, bench_translate.cpp and bench_codeset.cpp.
+//
+//   braille_bench [benchmark flags]  Google Benchmark runs; --benchmark_format=json adds the heap
+//                                    use per iteration (allocs_per_iter, max_bytes_used)
+//   braille_bench --report           Markdown tables: throughput of ours against liblouis and
+//                                    iconv, display reading and word wrap per byte, heap per call
+//   braille_bench --check-targets    the same, and exits 1 when a ratio misses its target; 77
+//                                    without liblouis, the FAQ or CP949 in iconv
+//   braille_bench --heap             the heap table alone
+//   braille_bench --check-scaling    exits 1 when display reading or word wrap costs more than
+//                                    twice as much per byte at 128 KB as at 2 KB; 77 without the
+//                                    text
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BenchReport.h"
+#include "BenchText.h"
+#include "HeapTracker.h"
+#include "brailleWrapper.h"
+
+namespace bench {
+namespace {
+
+constexpr int kReportPasses = 5;
+// With targets, a missed row is measured again up to this many rounds in all: a machine busy
+// with other work can spoil one round, a slower implementation misses them all.
+constexpr int kTargetRounds = 3;
+
+// 1234567 -> "1,234,567".
+std::string Grouped(int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
+std::string Rate(double v, const std::string& unit) {
+    if (v <= 0) return "—";
+    char buf[64];
+    if (unit == "MB/s") {
+        std::snprintf(buf, sizeof buf, "%.0f MB/s", v);
+    } else if (v >= 1e6) {
+        std::snprintf(buf, sizeof buf, "%.2f M %s", v / 1e6, unit.c_str());
+    } else {
+        std::snprintf(buf, sizeof buf, "%.1f k %s", v / 1e3, unit.c_str());
+    }
+    return buf;
+}
+
+std::string Fixed(double v, const char* format) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+double Ratio(const RateRow& r) {
+    return r.ours > 0 && r.reference > 0 ? r.ours / r.reference : 0;
+}
+
+bool Missed(const RateRow& r) {
+    return r.target > 0 && Ratio(r) < r.target;
+}
+
+void PrintInputs() {
+    const Text& faq = Faq();
+    if (faq.ok) {
+        std::printf("- text: %s, %zu bytes, %zu characters, %zu non-empty lines\n",
+                    faq.path.c_str(), faq.utf8.size(), faq.wide.size(), faq.lines.size());
+    }
+    const Words& words = WordList();
+    if (words.ok) {
+        std::printf("- words: %s, %zu words of ASCII letters and apostrophes\n", words.path.c_str(),
+                    words.words.size());
+    }
+}
+
+// The throughput table; with targets, a target and a result column. False when a target is
+// missed or its row could not be measured.
+bool PrintRates(bool targets) {
+    std::vector<RateRow> rows = TranslateRates();
+    const std::vector<RateRow> codeset = CodesetRates();
+    rows.insert(rows.end(), codeset.begin(), codeset.end());
+    for (RateRow& r : rows) {
+        for (int round = 0; round < (targets ? kTargetRounds : 1); ++round) {
+            r.measure(r, kReportPasses);
+            if (!Missed(r)) break;
+        }
+    }
+
+    std::printf("### Throughput\n\n");
+    std::printf(
+        "Best pass of at least %d and %.2f s (thread CPU time) after one warm-up pass; ratio = "
+        "ours / reference",
+        kReportPasses, kMinSeconds);
+    if (targets) {
+        std::printf("; a row below its target is measured again, up to %d rounds in all",
+                    kTargetRounds);
+    }
+    std::printf(".\n");
+    PrintInputs();
+    for (const auto& lines : {TranslateContext(), CodesetContext()}) {
+        for (const std::string& line : lines) std::printf("- %s\n", line.c_str());
+    }
+    std::printf("\n| operation | ours | reference | ratio |%s\n", targets ? " target | |" : "");
+    std::printf("|---|---:|---:|---:|%s\n", targets ? "---:|---|" : "");
+    bool ok = true;
+    std::vector<std::string> notes;
+    for (const RateRow& r : rows) {
+        const double ratio = Ratio(r);
+        const bool measured = ratio > 0;
+        const std::string reference = r.reference > 0
+                                          ? Rate(r.reference, r.unit) + " (" + r.refName + ")"
+                                          : "not run (" + r.refName + ")";
+        std::printf("| %s | %s | %s | %s |", r.operation.c_str(), Rate(r.ours, r.unit).c_str(),
+                    reference.c_str(), measured ? Fixed(ratio, "%.2fx").c_str() : "—");
+        if (targets) {
+            if (r.target > 0) {
+                const bool pass = !Missed(r);
+                ok = ok && pass;
+                std::printf(" %s | %s |", Fixed(r.target, "%gx").c_str(),
+                            pass       ? "ok"
+                            : measured ? "FAIL"
+                                       : "FAIL (not measured)");
+            } else {
+                std::printf(" | |");
+            }
+        }
+        std::printf("\n");
+        if (!r.note.empty()) notes.push_back(r.operation + ": " + r.note);
+    }
+    if (rows.empty()) ok = false;
+    for (const std::string& n : notes) std::printf("\n%s\n", n.c_str());
+    return ok;
+}
+
+void PrintScaling() {
+    const std::vector<ScalingRow> rows = DisplayScaling();
+    if (rows.empty()) return;
+    std::printf("\n### Display reading and word wrap, per byte\n\n");
+    std::printf("Braille code of the FAQ: %s; best of the passes of --check-scaling.\n\n",
+                DisplayContext().c_str());
+    std::printf("| operation | 2 KB ns/B | 128 KB ns/B | ratio |\n|---|---:|---:|---:|\n");
+    for (const ScalingRow& r : rows) {
+        std::printf("| %s | %.2f | %.2f | %.2f |\n", r.operation.c_str(), r.small, r.large,
+                    r.large / r.small);
+    }
+}
+
+std::vector<HeapRow> HeapRows() {
+    std::vector<HeapRow> rows;
+    if (!heap::Available()) return rows;
+    for (const auto& more : {TranslateHeap(), DisplayHeap(), CodesetHeap()}) {
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    return rows;
+}
+
+void PrintHeap(const std::vector<HeapRow>& rows) {
+    if (!heap::Available()) {
+        std::printf(
+            "\nHeap use: not measured (built without the allocator functions: a "
+            "sanitizer build).\n");
+        return;
+    }
+    std::printf("\n### Heap per call\n\n");
+    std::printf(
+        "One call on about 1 MB of input: the FAQ repeated (its braille code for display reading "
+        "and word wrap), after one call on its longest line. Peak: the highest live heap during "
+        "the call above what was live before it; kept: still live after it; allocations: "
+        "malloc, calloc, realloc and aligned allocations during the call, on the 1 MB input and "
+        "on the line. liblouis cells are counted one byte each.\n\n");
+    std::printf(
+        "| operation | input | input bytes | peak heap bytes | peak / input | kept bytes | "
+        "allocations, 1 MB | allocations, one line (bytes) |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const HeapRow& r : rows) {
+        const double perInput =
+            r.inputBytes ? static_cast<double>(r.peak) / static_cast<double>(r.inputBytes) : 0;
+        std::printf("| %s | %s | %s | %s | %.2f | %s | %s | %s (%s) |\n", r.operation.c_str(),
+                    r.input.c_str(), Grouped(static_cast<int64_t>(r.inputBytes)).c_str(),
+                    Grouped(r.peak).c_str(), perInput, Grouped(r.kept).c_str(),
+                    Grouped(r.allocations).c_str(), Grouped(r.lineAllocations).c_str(),
+                    Grouped(static_cast<int64_t>(r.lineBytes)).c_str());
+    }
+}
+
+int Report(bool targets) {
+    if (targets && (!Faq().ok || !HaveLiblouis() || !HaveCp949())) {
+        std::fprintf(stderr, "braille_bench: the targets need the FAQ, liblouis and CP949%s\n",
+                     HaveLiblouis() ? "" : " (liblouis: not built in or without its tables)");
+        return 77;
+    }
+    // Heap first: the liblouis rows then count the buffers it keeps, as in --heap alone.
+    const std::vector<HeapRow> heap = HeapRows();
+    const bool ok = PrintRates(targets);
+    PrintScaling();
+    PrintHeap(heap);
+    if (targets) std::printf("\ntargets: %s\n", ok ? "all met" : "MISSED");
+    return !targets || ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    enum class Mode {
+        Benchmarks,
+        CheckScaling,
+        Report,
+        CheckTargets,
+        Heap
+    } mode = Mode::Benchmarks;
+    int kept = 1;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--check-scaling") == 0) {
+            mode = Mode::CheckScaling;
+        } else if (std::strcmp(argv[a], "--report") == 0) {
+            mode = Mode::Report;
+        } else if (std::strcmp(argv[a], "--check-targets") == 0) {
+            mode = Mode::CheckTargets;
+        } else if (std::strcmp(argv[a], "--heap") == 0) {
+            mode = Mode::Heap;
+        } else {
+            argv[kept++] = argv[a];
+        }
+    }
+    argc = kept;
+
+    Braille_Open();
+    Braille_SetGrade(1);
+    int rc = 0;
+    switch (mode) {
+        case Mode::CheckScaling:
+            rc = bench::CheckScaling();
+            break;
+        case Mode::Report:
+        case Mode::CheckTargets:
+            rc = bench::Report(mode == Mode::CheckTargets);
+            break;
+        case Mode::Heap:
+            bench::PrintHeap(bench::HeapRows());
+            rc = bench::heap::Available() ? 0 : 1;
+            break;
+        case Mode::Benchmarks:
+            benchmark::Initialize(&argc, argv);
+            if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+            bench::heap::RegisterWithBenchmark();
+            benchmark::AddCustomContext("braille_code", bench::DisplayContext());
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            break;
+    }
+    Braille_Close();
+    return rc;
+}
