@@ -324,6 +324,8 @@ int CRevTransEng::FindTblIndex() {
         bool taken = false;
         for (int r = first; r <= last; ++r) {
             const RevEngTable& row = engtblbuf[r];
+            // Every row's cells are non-empty: a row whose first cell differs cannot match.
+            if (row.comp[0] != m_word[cursor]) continue;
             const char here = Cell(cursor);
             const bool single = state == ST_LETTER || state == ST_LETTER_CAPITAL ||
                                 state == ST_LETTER_CAPITAL_WORD ||
@@ -401,7 +403,7 @@ void CRevTransEng::ReadUncontracted() {
 
 bool CRevTransEng::IsSpecial(const char* repl) {
     for (const auto& s : kStates) {
-        if (s.special && std::strcmp(repl, s.repl) == 0) return true;
+        if (s.special && repl[0] == s.repl[0] && std::strcmp(repl, s.repl) == 0) return true;
     }
     return false;
 }
@@ -409,7 +411,7 @@ bool CRevTransEng::IsSpecial(const char* repl) {
 void CRevTransEng::SetNextCompare(const RevEngTable& row) {
     m_strIndex[IDX_PREV] = m_strIndex[IDX_STATE];
     for (const auto& s : kStates) {
-        if (std::strcmp(row.repl, s.repl) == 0) {
+        if (row.repl[0] == s.repl[0] && std::strcmp(row.repl, s.repl) == 0) {
             m_strIndex[IDX_STATE] = s.state;
             return;
         }
