@@ -140,18 +140,6 @@ BOOL CBrailleTransBuho::IsSpecialChar(int nStartPos, const BYTE* pszChars) {
     return SpecialAt(Line(pszChars), nStartPos);
 }
 
-BOOL CBrailleTransBuho::SpecialAt(const CByteReader& line, int p) {
-    if (!Inside(line, p)) return false;
-    const BYTE c = line[p];
-    const BYTE prev = line[p - 1];  // 0 at position 0
-    if (c == 0xD5) return p >= 1 && line[p + 1] == 0x80;
-    if (c == 0x80 || c == 0x81) return prev == 0xD5;
-    if (c == 0xD6 || c == 0xD7 || c == 0xD8) return true;
-    if (c == 0x82 || c == 0x83) return true;
-    if (c == 0x84 || c == 0x85) return prev == 0xD8;
-    return false;
-}
-
 UINT CBrailleTransBuho::IsPrevEng(int nStartPos, BYTE* pszChars) {
     return PrevEng(Line(pszChars), nStartPos);
 }
@@ -217,11 +205,9 @@ int CBrailleTransBuho::GetLeng(int nStartPos, BYTE* sLine) {
 int CBrailleTransBuho::Leng(const CByteReader& line, int p) const {
     if (!Inside(line, p)) return 0;
     if (line[p] == kFullStop) {
-        if (IsIndexedLine(line)) {
-            ScanIndexedLine();
-            return m_nFullStopLeng;
-        }
-        return FullStopLeng(line);
+        if (!IsIndexedLine(line)) return FullStopLeng(line);
+        if (m_nFullStopLeng < 0) m_nFullStopLeng = FullStopLeng(line);
+        return m_nFullStopLeng;
     }
     const UINT prev = PrevEng(line, p);
     const UINT next = NextEng(line, p);
@@ -277,7 +263,7 @@ BOOL CBrailleTransBuho::KoreanAhead(const CByteReader& line, int p) const {
     const int len = Length(line);
     if (p < 0 || p >= len) return false;
     if (IsIndexedLine(line)) {
-        ScanIndexedLine();
+        BuildKoreanAhead();
         return p + 1 < len && m_koreanAhead[static_cast<size_t>(p + 1)] != 0;
     }
     for (int q = p + 1; q < len;) {
@@ -296,11 +282,10 @@ bool CBrailleTransBuho::IsIndexedLine(const CByteReader& line) const {
            line.size() == m_indexedLine.size();
 }
 
-void CBrailleTransBuho::ScanIndexedLine() const {
-    if (m_bScanned) return;
+void CBrailleTransBuho::BuildKoreanAhead() const {
+    if (m_bKoreanAheadBuilt) return;
     const CByteReader& line = m_indexedLine;
     const int len = Length(line);
-    m_nFullStopLeng = FullStopLeng(line);
     // KoreanAhead's walk as a recurrence from the end of the line.
     m_koreanAhead.assign(static_cast<size_t>(len) + 5, 0);
     for (int q = len - 1; q >= 0; --q) {
@@ -312,7 +297,7 @@ void CBrailleTransBuho::ScanIndexedLine() const {
         }
         m_koreanAhead[static_cast<size_t>(q)] = ahead;
     }
-    m_bScanned = true;
+    m_bKoreanAheadBuilt = true;
 }
 
 int CBrailleTransBuho::FindLeftParenthesis(int nStartPos, BYTE* sLine) {
@@ -545,7 +530,8 @@ std::wstring CBrailleTransBuho::SingleQuotation(const CByteReader& line, int p) 
 void CBrailleTransBuho::BeginLine(const CByteReader& line) {
     m_indexedLine = line;
     m_bIndexed = false;
-    m_bScanned = false;
+    m_nFullStopLeng = -1;
+    m_bKoreanAheadBuilt = false;
     m_doubleQuotes.clear();
     m_singleQuotes.clear();
 }

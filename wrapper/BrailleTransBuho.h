@@ -72,7 +72,17 @@ public:
     static BOOL IsSpecialChar(int nStartPos, BYTE* pszChars);
     static BOOL IsSpecialChar(int nStartPos, const BYTE* pszChars);
     // The same on a line already measured.
-    static BOOL SpecialAt(const CByteReader& line, int p);
+    static BOOL SpecialAt(const CByteReader& line, int p) {
+        if (p < 0 || static_cast<size_t>(p) >= line.size()) return false;
+        const BYTE c = line[p];
+        const BYTE prev = line[p - 1];  // 0 at position 0
+        if (c == 0xD5) return p >= 1 && line[p + 1] == 0x80;
+        if (c == 0x80 || c == 0x81) return prev == 0xD5;
+        if (c == 0xD6 || c == 0xD7 || c == 0xD8) return true;
+        if (c == 0x82 || c == 0x83) return true;
+        if (c == 0x84 || c == 0x85) return prev == 0xD8;
+        return false;
+    }
 
     // Between BeginLine and EndLine, conversions on that line (same bytes, same length) count
     // the quotation marks before a position from an index built once, so reading a long line
@@ -101,16 +111,16 @@ private:
     };
     // Whether line is the one begun (and not empty).
     bool IsIndexedLine(const CByteReader& line) const;
-    // Builds the line-wide answers below for the line begun, once.
-    void ScanIndexedLine() const;
+    // Builds m_koreanAhead for the line begun, once.
+    void BuildKoreanAhead() const;
 
     CByteReader m_indexedLine;
     bool m_bIndexed = false;
     // Line-wide answers for the line begun, built on first use: what Leng gives for a full stop
     // (it depends on the whole line), and for each position whether the walk of KoreanAhead
     // from there meets Hangul.
-    mutable bool m_bScanned = false;
-    mutable int m_nFullStopLeng = 0;
+    mutable int m_nFullStopLeng = -1;  // -1: not found yet
+    mutable bool m_bKoreanAheadBuilt = false;
     mutable std::vector<BYTE> m_koreanAhead;
     std::vector<int> m_doubleQuotes;  // positions of the marks on m_indexedLine
     std::vector<int> m_singleQuotes;
