@@ -99,62 +99,6 @@ inline bool allAsciiNonZero(uint64_t word) {
     return ((word | ((word - kOnes) & ~word)) & kHighs) == 0;
 }
 
-// Converts UTF-8 to KS C 5601 into out, counting the bytes written in count; the result of
-// decode_UTF8. kBounded checks every write against cap; without it the caller guarantees that
-// cap exceeds n.
-template <bool kBounded>
-int decodeText(const unsigned char* in, size_t n, char* out, size_t cap, size_t& count) {
-    size_t i = 0;
-    while (i < n) {
-        if (!kBounded) {
-            // Runs of ASCII, eight bytes at a time while none of them is zero.
-            while (i + 8 <= n) {
-                const uint64_t word = load64(in + i);
-                if (!allAsciiNonZero(word)) break;
-                std::memcpy(out + count, &word, 8);
-                count += 8;
-                i += 8;
-            }
-            if (i >= n) break;
-        }
-        const unsigned char b = in[i];
-        unsigned code = 0;
-        size_t used = 1;
-        if (b < 0x80) {
-            out[count++] = static_cast<char>(b);
-            ++i;
-            if (b == 0) return count >= cap ? -1 : static_cast<int>(count);
-            if (kBounded && count >= cap) return -1;
-            continue;
-        }
-        if ((b & 0xF0) == 0xE0) {
-            if (i + 2 < n && isContinuation(in[i + 1]) && isContinuation(in[i + 2])) {
-                const unsigned u =
-                    (b & 0x0Fu) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3Fu);
-                code = kscOfThreeByte(u);
-                // A well-formed form without a code is one space.
-                used = 3;
-            }
-        } else if ((b & 0xE0) == 0xC0) {
-            // The second byte is not checked, but the zero byte ends the text: when it lies
-            // past n or is zero, the lead stands alone.
-            if (i + 1 < n && in[i + 1] != 0) {
-                code = kscOfTwoByte((b & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu));
-                if (code != 0) used = 2;
-            }
-        }
-        if (code != 0) {
-            if (kBounded && count + 2 > cap) return -1;
-            out[count++] = static_cast<char>(code >> 8);
-            out[count++] = static_cast<char>(code & 0xFF);
-        } else {
-            out[count++] = ' ';
-        }
-        i += used;
-        if (kBounded && count >= cap) return -1;
-    }
-    return static_cast<int>(count);
-}
 }  // namespace
 
 extern "C" int encode_UTF8(const unsigned char* instr, int szinstr, unsigned char** outstr,
@@ -168,8 +112,7 @@ extern "C" int encode_UTF8(const unsigned char* instr, int szinstr, unsigned cha
     }
 
     // Two input bytes give at most three output bytes; a lone lead byte at the end gives up to
-    // three, after at most one ASCII byte of its pair. The text is written straight into the
-    // result, which is shrunk to fit at the end.
+    // three, after at most one ASCII byte of its pair.
     const size_t n = static_cast<size_t>(szinstr);
     unsigned char* work = static_cast<unsigned char*>(std::malloc((n / 2 + 1) * 3 + 1));
     if (work == nullptr) return -1;
@@ -222,29 +165,71 @@ extern "C" int encode_UTF8(const unsigned char* instr, int szinstr, unsigned cha
         if (*outstr != nullptr) *outlen = 1;
         return -1;
     }
-    work[count] = 0;
-    // Shrinking keeps the contents; should it fail, the larger buffer serves as well.
-    unsigned char* fitted = static_cast<unsigned char*>(std::realloc(work, count + 1));
-    *outstr = fitted != nullptr ? fitted : work;
+    *outstr = newResult(work, count);
+    std::free(work);
+    if (*outstr == nullptr) return -1;
     *outlen = static_cast<int>(count);
     return 0;
 }
 
 extern "C" int decode_UTF8(const unsigned char* instr, int inlen, char* outstr, int szoutstr) {
     if (outstr == nullptr || szoutstr <= 0) return -1;
+    std::memset(outstr, 0, static_cast<size_t>(szoutstr));
+    if (instr == nullptr || inlen <= 0) return 0;
+
+    const size_t n = static_cast<size_t>(inlen);
     const size_t cap = static_cast<size_t>(szoutstr);
     size_t count = 0;
-    int result = 0;
-    if (instr != nullptr && inlen > 0) {
-        const size_t n = static_cast<size_t>(inlen);
-        // Every input byte gives at most one output byte: an output larger than the input
-        // needs no bound checks.
-        result = cap > n ? decodeText<false>(instr, n, outstr, cap, count)
-                         : decodeText<true>(instr, n, outstr, cap, count);
+
+    // Writes the KS code as two bytes, lead byte first; false when they do not fit.
+    auto putCode = [&](unsigned code) {
+        if (count + 2 > cap) return false;
+        outstr[count++] = static_cast<char>(code >> 8);
+        outstr[count++] = static_cast<char>(code & 0xFF);
+        return true;
+    };
+
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = instr[i];
+        if (b == 0) {
+            outstr[count++] = 0;
+            return count >= cap ? -1 : static_cast<int>(count);
+        }
+        if (b < 0x80) {
+            outstr[count++] = static_cast<char>(b);
+            ++i;
+        } else if ((b & 0xE0) == 0xC0) {
+            // The second byte is not checked, but the zero byte ends the text: when it lies
+            // past inlen or is zero, the lead stands alone.
+            const unsigned code = i + 1 < n && instr[i + 1] != 0
+                                      ? kscOfTwoByte((b & 0x1Fu) << 6 | (instr[i + 1] & 0x3Fu))
+                                      : 0;
+            if (code != 0) {
+                if (!putCode(code)) return -1;
+                i += 2;
+            } else {
+                outstr[count++] = ' ';
+                ++i;
+            }
+        } else if ((b & 0xF0) == 0xE0 && i + 2 < n && isContinuation(instr[i + 1]) &&
+                   isContinuation(instr[i + 2])) {
+            const unsigned u =
+                (b & 0x0Fu) << 12 | (instr[i + 1] & 0x3Fu) << 6 | (instr[i + 2] & 0x3Fu);
+            const unsigned code = kscOfThreeByte(u);
+            if (code != 0) {
+                if (!putCode(code)) return -1;
+            } else {
+                outstr[count++] = ' ';
+            }
+            i += 3;
+        } else {
+            outstr[count++] = ' ';
+            ++i;
+        }
+        if (count >= cap) return -1;
     }
-    // The rest of the buffer is zeroed: it ends up as the text, its closing zero and zeros.
-    if (count < cap) std::memset(outstr + count, 0, cap - count);
-    return result;
+    outstr[count] = 0;
+    return static_cast<int>(count);
 }
 
 extern "C" int is_UTF8(const unsigned char* str) {
