@@ -186,4 +186,21 @@ TEST_F(Allocations, LargeCallsLeaveNoLargeBuffers) {
         << "live bytes grew by " << g_liveBytes - before - buffers;
 }
 
+// Closing frees the scratch that the calls since opening kept, with the tables.
+TEST(AllocationsClose, CloseFreesTheScratch) {
+    Braille_Open();
+    Braille_SetCellCount(32);
+    const long long open = g_liveBytes;
+    {
+        std::wstring text;
+        while (text.size() < 2000) text += L"데비안 GNU/리눅스는 자유 운영체제입니다. ";
+        const Calls c = SecondCallAllocations(text);
+        EXPECT_EQ(c.forward + c.backward + c.display + c.wrap, 0);
+    }
+    const long long kept = g_liveBytes - open;
+    EXPECT_GT(kept, 20000) << "the scratch of a 2,000-character text stays for the next call";
+    Braille_Close();
+    EXPECT_LT(g_liveBytes - open, 4096) << "the scratch is freed";
+}
+
 }  // namespace

@@ -114,6 +114,9 @@ void CBrailleTransMain::CloseTranslator() {
     m_cRevTrans.SetRevEngInit(nullptr);
     m_cRevTrans.SetRevPunInit(nullptr);
     FreeIndexes();
+    // The scratch buffers go too: a closed library holds only its options.
+    TrimScratch(0);
+    m_displayScratch.Trim(0);
     m_bOpen = false;
 }
 
@@ -174,7 +177,7 @@ int CBrailleTransMain::TransForward(const wchar_t* sInput, size_t nLength, BYTE*
     } catch (const std::exception&) {
         result = 0;
     }
-    TrimScratch();
+    TrimScratch(kKeepScratch);
     return result;
 }
 
@@ -185,15 +188,15 @@ int CBrailleTransMain::TransBackward(BYTE* szInput, char* szOutput, int nOutputS
     } catch (const std::exception&) {
         result = 0;
     }
-    TrimScratch();
+    TrimScratch(kKeepScratch);
     return result;
 }
 
-void CBrailleTransMain::TrimScratch() {
-    ReleaseIfLarge(m_utf8, kKeepScratch);
-    ReleaseIfLarge(m_ksc, kKeepScratch);
-    ReleaseIfLarge(m_braille, kKeepScratch);
-    ReleaseIfLarge(m_text, kKeepScratch);
+void CBrailleTransMain::TrimScratch(size_t maxBytes) {
+    ReleaseIfLarge(m_utf8, maxBytes);
+    ReleaseIfLarge(m_ksc, maxBytes);
+    ReleaseIfLarge(m_braille, maxBytes);
+    ReleaseIfLarge(m_text, maxBytes);
 }
 
 int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, int nOutputSize) {

@@ -25,7 +25,8 @@ public:
     // Resets both translators to option 1 and builds the three indexes unless they exist.
     // The display grade and the other options are kept.
     void OpenTranslator();
-    // Frees the indexes. The options survive; translating is refused until the next open.
+    // Frees the indexes and the scratch buffers. The options survive; translating is refused
+    // until the next open.
     void CloseTranslator();
     // True between OpenTranslator and CloseTranslator.
     bool IsOpen() const { return m_bOpen; }
@@ -199,8 +200,8 @@ private:
     void WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2, std::wstring& text);
     std::wstring HanjaCells(const CByteReader& s, int x, BYTE c1, BYTE c2);
     void FreeIndexes();
-    // Frees the scratch buffers that grew large; the others serve the next call.
-    void TrimScratch();
+    // Frees the scratch buffers that hold more than maxBytes; the others serve the next call.
+    void TrimScratch(size_t maxBytes);
     // The wrapped lines of pszChars into lines (cleared first).
     void WrapInto(HANPCHAR pszChars, std::wstring& lines);
 
