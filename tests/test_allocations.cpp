@@ -21,6 +21,12 @@ long long g_liveBytes = 0;
 
 }  // namespace
 
+// The replacements take their memory from malloc and give it back to free; g++ would warn of the
+// free in a delete once the two are inlined into one caller.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     void* p = std::malloc(size != 0 ? size : 1);
     if (p == nullptr) throw std::bad_alloc();
