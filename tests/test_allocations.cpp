@@ -199,7 +199,7 @@ TEST(AllocationsClose, CloseFreesTheScratch) {
     const long long open = g_liveBytes;
     {
         std::wstring text;
-        while (text.size() < 2000) text += L"데비안 GNU/리눅스는 자유 운영체제입니다. ";
+        while (text.size() < 2000) text += L"“데비안” GNU/리눅스는 (자유) 운영체제입니다. ";
         const Calls c = SecondCallAllocations(text);
         EXPECT_EQ(c.forward + c.backward + c.display + c.wrap, 0);
     }

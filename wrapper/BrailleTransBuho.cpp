@@ -545,6 +545,13 @@ void CBrailleTransBuho::EndLine() {
     ReleaseIfLarge(m_koreanAhead, kKeepBytes);
 }
 
+void CBrailleTransBuho::FreeLineIndex() {
+    EndLine();
+    ReleaseIfLarge(m_doubleQuotes, 0);
+    ReleaseIfLarge(m_singleQuotes, 0);
+    ReleaseIfLarge(m_koreanAhead, 0);
+}
+
 int CBrailleTransBuho::MarksBefore(const CByteReader& line, int p, BYTE mark) {
     if (line.data() != m_indexedLine.data() || line.size() != m_indexedLine.size() ||
         line.empty()) {

@@ -89,6 +89,8 @@ public:
     // stays linear. The line must not change until EndLine.
     void BeginLine(const CByteReader& line);
     void EndLine();
+    // Frees the storage the index keeps for the next line.
+    void FreeLineIndex();
 
     UINT m_nIdx;
     UINT m_nDataType;

@@ -117,6 +117,7 @@ void CBrailleTransMain::CloseTranslator() {
     // The scratch buffers go too: a closed library holds only its options.
     TrimScratch(0);
     m_displayScratch.Trim(0);
+    m_cTransBuho.FreeLineIndex();
     m_bOpen = false;
 }
 
