@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "BrailleTrans.h"
+#include "BrailleTransMain.h"
 #include "FuzzInput.h"
 #include "PunList.h"
 #include "RevEngTable.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "BrailleTrans.h"
+#include "BrailleTransMain.h"
 #include "FuzzInput.h"
 #include "brailleWrapper.h"
 

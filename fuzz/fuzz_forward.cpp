@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "BrailleTrans.h"
+#include "BrailleTransMain.h"
 #include "FuzzInput.h"
 #include "brailleWrapper.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "BrailleTrans.h"
+#include "BrailleTransMain.h"
 #include "FuzzInput.h"
 #include "brailleWrapper.h"
 

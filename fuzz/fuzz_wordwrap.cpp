@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BrailleCode.h"
-#include "BrailleTrans.h"
+#include "BrailleTransMain.h"
 #include "FuzzInput.h"
 #include "brailleWrapper.h"
 

@@ -2,7 +2,15 @@
 
 #include "BrailleTrans.h"
 
+#ifndef BRAILLE_VERSION
+#error "BRAILLE_VERSION names the library's version (the build defines it)"
+#endif
+
 extern "C" {
+
+const char* Braille_GetVersion(void) {
+    return BRAILLE_VERSION;
+}
 
 void Braille_Open(void) {
     BrailleTransOpen();
@@ -24,19 +32,20 @@ void Braille_SetFormatter(bool formatter) {
     SetFormatter(formatter);
 }
 
-int Braille_TransForward(wchar_t* input, unsigned char* output, int outputLength) {
+int Braille_TransForward(const wchar_t* input, unsigned char* output, int outputLength) {
     return BrailleTransForward(input, output, outputLength);
 }
 
-int Braille_TransBackward(unsigned char* input, char* output, int outputLength) {
+int Braille_TransBackward(const unsigned char* input, char* output, int outputLength) {
     return BrailleTransBackward(input, output, outputLength);
 }
 
-int Braille_TransForwardReadDisplay(unsigned char* input, unsigned char* output, int outputLength) {
+int Braille_TransForwardReadDisplay(const unsigned char* input, unsigned char* output,
+                                    int outputLength) {
     return BrailleTransForwardReadDisplay(input, output, outputLength);
 }
 
-int Braille_TransForwardReadDisplay2(unsigned char* input, int startPos, int endPos,
+int Braille_TransForwardReadDisplay2(const unsigned char* input, int startPos, int endPos,
                                      unsigned char* output, int outputLength) {
     return BrailleTransForwardReadDisplay2(input, startPos, endPos, output, outputLength);
 }

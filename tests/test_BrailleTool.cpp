@@ -195,6 +195,13 @@ TEST(Tool, HelpShowsUsageAndExamples) {
     EXPECT_EQ(Tool({"forward", "-h"}).status, kExitOk);
 }
 
+TEST(Tool, VersionIsTheProjects) {
+    const ToolRun r = Tool({"--version"});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, "braille (libbraille) " BRAILLE_EXPECTED_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(Tool, AWriteErrorEndsTheRun) {
     std::istringstream in("점자\n점자\n");
     std::ostringstream out, err;

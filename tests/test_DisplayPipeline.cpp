@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BrailleCode.h"
-#include "BrailleTrans.h"
+#include "BrailleTransMain.h"
 #include "TestBytes.h"
 #include "TestFaq.h"
 #include "TestTranslate.h"

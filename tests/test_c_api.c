@@ -15,7 +15,9 @@ int CApiRoadOfOneCall(void) {
     Braille_Open();
     Braille_SetGrade(1);
     Braille_SetFormatter(false);
-    if (Braille_TransForward(text, code, 100) != 80)
+    if (strcmp(Braille_GetVersion(), BRAILLE_EXPECTED_VERSION) != 0)
+        rc = 9;
+    else if (Braille_TransForward(text, code, 100) != 80)
         rc = 1;
     else if (memcmp(code, "\xA4\x20\x26\x00", 4) != 0)
         rc = 2;

@@ -3,8 +3,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstdlib>
 #include <vector>
+
+#include "BrailleTrans.h"
+#include "brailleWrapper.h"
+#include "utf8Decoder.h"
 
 extern "C" int CApiRoadOfOneCall(void);
 extern "C" int CApiDisplayOfOneCall(void);
@@ -15,6 +19,7 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
     void* lib = dlopen(BRAILLE_LIBRARY, RTLD_NOW);
     ASSERT_NE(lib, nullptr) << dlerror();
     std::vector<const char*> names = {
+        "Braille_GetVersion",
         "Braille_Open",
         "Braille_Close",
         "Braille_SetGrade",
@@ -58,15 +63,17 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
 
     // Called through the symbol, as a foreign-function interface would.
     using Open = void (*)();
-    using Forward = int (*)(wchar_t*, unsigned char*, int);
+    using Forward = int (*)(const wchar_t*, unsigned char*, int);
+    using Version = const char* (*)();
     auto open = reinterpret_cast<Open>(dlsym(lib, "Braille_Open"));
     auto close = reinterpret_cast<Open>(dlsym(lib, "Braille_Close"));
     auto forward = reinterpret_cast<Forward>(dlsym(lib, "Braille_TransForward"));
-    ASSERT_TRUE(open && close && forward);
+    auto version = reinterpret_cast<Version>(dlsym(lib, "Braille_GetVersion"));
+    ASSERT_TRUE(open && close && forward && version);
+    EXPECT_STREQ(version(), BRAILLE_EXPECTED_VERSION);
     open();
-    std::wstring text = L"and";
     unsigned char out[64] = {};
-    EXPECT_EQ(forward(&text[0], out, 64), 48);
+    EXPECT_EQ(forward(L"and", out, 64), 48);
     EXPECT_EQ(out[0], '&');
     close();
     dlclose(lib);
@@ -75,6 +82,28 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
 TEST(Exports, CHeadersServeACaller) {
     EXPECT_EQ(CApiRoadOfOneCall(), 0);
     EXPECT_EQ(CApiDisplayOfOneCall(), 0);
+}
+
+// Inputs that are only read are const: a C++ caller passes literals and const buffers.
+TEST(Exports, ReadOnlyInputsTakeConstData) {
+    Braille_Open();
+    unsigned char code[64] = {};
+    ASSERT_EQ(Braille_TransForward(L"\uC810\uC790", code, sizeof code), 32);  // 점자
+    const unsigned char* braille = code;
+    char text[64] = {};
+    EXPECT_EQ(Braille_TransBackward(braille, text, sizeof text - 1), 4);
+    unsigned char display[64] = {};
+    EXPECT_EQ(Braille_TransForwardReadDisplay(braille, display, sizeof display), 4);
+    EXPECT_EQ(Braille_TransForwardReadDisplay2(braille, 0, -1, display, sizeof display), 4);
+    EXPECT_EQ(BrailleTransForward(L"and", code, sizeof code), 48);
+    unsigned char* utf8 = nullptr;
+    int length = 0;
+    EXPECT_EQ(
+        encode_UTF8(reinterpret_cast<const unsigned char*>(text), sizeof text, &utf8, &length), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(utf8), "\uC810\uC790");
+    std::free(utf8);
+    EXPECT_EQ(UTF8toKSC5601("text"), nullptr);
+    Braille_Close();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "BrailleTrans.h"
 
-#include <algorithm>
-#include <string>
+#include "BrailleTransMain.h"
 
 CBrailleTransMain m_pTransMain;
 
@@ -27,26 +26,28 @@ void SetFormatter(bool bMode) {
     m_pTransMain.SetFormatter(bMode);
 }
 
-int BrailleTransForward(wchar_t* sInput, BYTE* szOutput, int nOutputSize) {
+int BrailleTransForward(const wchar_t* sInput, unsigned char* szOutput, int nOutputSize) {
     if (sInput == nullptr) return 0;
     return m_pTransMain.TransForward(sInput, std::wcslen(sInput), szOutput, nOutputSize);
 }
 
-int BrailleTransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
+int BrailleTransBackward(const unsigned char* szInput, char* szOutput, int nOutputSize) {
     return m_pTransMain.TransBackward(szInput, szOutput, nOutputSize);
 }
 
-int BrailleTransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize) {
+int BrailleTransForwardReadDisplay(const unsigned char* szInput, unsigned char* szOutput,
+                                   int nOutputSize) {
     return m_pTransMain.TransForwardReadDisplay(szInput, szOutput, nOutputSize);
 }
 
-int BrailleTransForwardReadDisplay2(BYTE* szInput, int nStartPos, int nEndPos, BYTE* szOutput,
-                                    int nOutputSize) {
+int BrailleTransForwardReadDisplay2(const unsigned char* szInput, int nStartPos, int nEndPos,
+                                    unsigned char* szOutput, int nOutputSize) {
     return m_pTransMain.TransForwardReadDisplay2(szInput, nStartPos, nEndPos, szOutput,
                                                  nOutputSize);
 }
 
-int BrailleTransForwardReadWordWrap(BYTE* szInput, BYTE* szOutput, int nOutputSize) {
+int BrailleTransForwardReadWordWrap(unsigned char* szInput, unsigned char* szOutput,
+                                    int nOutputSize) {
     m_pTransMain.AutoWordWrap(szInput, szOutput, nOutputSize);
     return 0;
 }

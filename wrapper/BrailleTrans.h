@@ -1,46 +1,44 @@
-// Forwarding functions over the library's one front-end object, m_pTransMain.
-// C linkage; exported by these names. The header compiles as C too.
+/* Forwarding functions over the library's one front-end object (m_pTransMain, declared in
+ * BrailleTransMain.h). C linkage; exported by these names. The header compiles as C too. */
 #ifndef BRAILLE_WRAPPER_BRAILLETRANS_H
 #define BRAILLE_WRAPPER_BRAILLETRANS_H
 
-#include "Types.h"
-
 #ifdef __cplusplus
 #include <cwchar>
-
-#include "BrailleTransMain.h"
-
-// The front end of the library: built when the library is loaded, destroyed when it is
-// unloaded. An object, whatever its name says.
-extern CBrailleTransMain m_pTransMain;
-
 extern "C" {
 #else
+#include <stdbool.h>
 #include <wchar.h>
 #endif
 
-void BrailleTransOpen(void);
-void BrailleTransClose(void);
-// Display grade 1 for true, 0 for false.
-void BrailleSetGrade(bool bMode);
-void BrailleSetCellCount(int cellcount);
-void SetFormatter(bool bMode);
-// sInput is a zero-terminated wide string (null gives 0); see CBrailleTransMain::TransForward.
-int BrailleTransForward(wchar_t* sInput, BYTE* szOutput, int nOutputSize);
-// See CBrailleTransMain::TransBackward.
-int BrailleTransBackward(BYTE* szInput, char* szOutput, int nOutputSize);
-// See CBrailleTransMain::TransForwardReadDisplay.
-int BrailleTransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize);
-// See CBrailleTransMain::TransForwardReadDisplay2.
-int BrailleTransForwardReadDisplay2(BYTE* szInput, int nStartPos, int nEndPos, BYTE* szOutput,
+#include "BrailleExport.h"
+
+BRAILLE_API void BrailleTransOpen(void);
+BRAILLE_API void BrailleTransClose(void);
+/* Display grade 1 for true, 0 for false. */
+BRAILLE_API void BrailleSetGrade(bool bMode);
+BRAILLE_API void BrailleSetCellCount(int cellcount);
+BRAILLE_API void SetFormatter(bool bMode);
+/* sInput is a zero-terminated wide string (null gives 0); as Braille_TransForward. */
+BRAILLE_API int BrailleTransForward(const wchar_t* sInput, unsigned char* szOutput,
                                     int nOutputSize);
-// Word-wraps szInput (CBrailleTransMain::AutoWordWrap) and stores the low byte of each
-// character of the lines into szOutput, at most nOutputSize of them, adding no terminator.
-// Returns 0 whatever it writes.
-int BrailleTransForwardReadWordWrap(BYTE* szInput, BYTE* szOutput, int nOutputSize);
+/* As Braille_TransBackward. */
+BRAILLE_API int BrailleTransBackward(const unsigned char* szInput, char* szOutput, int nOutputSize);
+/* As Braille_TransForwardReadDisplay. */
+BRAILLE_API int BrailleTransForwardReadDisplay(const unsigned char* szInput,
+                                               unsigned char* szOutput, int nOutputSize);
+/* As Braille_TransForwardReadDisplay2. */
+BRAILLE_API int BrailleTransForwardReadDisplay2(const unsigned char* szInput, int nStartPos,
+                                                int nEndPos, unsigned char* szOutput,
+                                                int nOutputSize);
+/* Word-wraps szInput and stores the low byte of each character of the lines into szOutput, at
+ * most nOutputSize of them, adding no terminator. Returns 0 whatever it writes. As
+ * Braille_TransForwardReadWordwrap, it zeroes a line break at the end of szInput. */
+BRAILLE_API int BrailleTransForwardReadWordWrap(unsigned char* szInput, unsigned char* szOutput,
+                                                int nOutputSize);
 
 #ifdef __cplusplus
 }
 #endif
 
-#endif  // BRAILLE_WRAPPER_BRAILLETRANS_H
+#endif /* BRAILLE_WRAPPER_BRAILLETRANS_H */

@@ -182,7 +182,7 @@ int CBrailleTransMain::TransForward(const wchar_t* sInput, size_t nLength, BYTE*
     return result;
 }
 
-int CBrailleTransMain::TransBackward(BYTE* szInput, char* szOutput, int nOutputSize) {
+int CBrailleTransMain::TransBackward(const BYTE* szInput, char* szOutput, int nOutputSize) {
     int result = 0;
     try {
         result = Backward(szInput, szOutput, nOutputSize);
@@ -230,7 +230,7 @@ int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, 
     return static_cast<int>(count);
 }
 
-int CBrailleTransMain::Backward(BYTE* szInput, char* szOutput, int nOutputSize) {
+int CBrailleTransMain::Backward(const BYTE* szInput, char* szOutput, int nOutputSize) {
     if (szInput == nullptr || szOutput == nullptr || nOutputSize <= 0 || !m_bOpen) return 0;
     const size_t ilen = std::strlen(reinterpret_cast<const char*>(szInput));
     if (ilen == 0 || ilen > SIZE_MAX / kBackwardFactor) return 0;
@@ -678,11 +678,12 @@ char* CBrailleTransMain::TransForwardReadData(BYTE* szInput, int& nStartPos, int
     return out;
 }
 
-int CBrailleTransMain::TransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize) {
+int CBrailleTransMain::TransForwardReadDisplay(const BYTE* szInput, BYTE* szOutput,
+                                               int nOutputSize) {
     return TransForwardReadDisplay2(szInput, 0, -1, szOutput, nOutputSize);
 }
 
-int CBrailleTransMain::TransForwardReadDisplay2(BYTE* szInput, int nStartSavePos, int nEndPos,
+int CBrailleTransMain::TransForwardReadDisplay2(const BYTE* szInput, int nStartSavePos, int nEndPos,
                                                 BYTE* szOutput, int nOutputSize) {
     // Without room for output the walk still takes effect: its markers open and close passages.
     if (szInput == nullptr) return 0;

@@ -42,7 +42,7 @@ public:
     // Zero-terminated braille code to KS C 5601 text. Copies the text to szOutput up to its
     // terminator or nOutputSize bytes, adding no zero, and returns the bytes copied; 0 for a
     // null pointer, nOutputSize <= 0, empty input or a front end that is not open.
-    int TransBackward(BYTE* szInput, char* szOutput, int nOutputSize);
+    int TransBackward(const BYTE* szInput, char* szOutput, int nOutputSize);
 
     // Stores the grade; the translators get option 1 for grade 1, 2 for 2 and 0 for any other
     // value; the symbol display converter gets the grade itself.
@@ -147,12 +147,12 @@ public:
     // The display text of the whole of szInput into szOutput: at most nOutputSize bytes, no
     // terminator added. Returns the bytes written; 0 for a null pointer, empty input or
     // nOutputSize <= 0 (the markers read still take effect).
-    int TransForwardReadDisplay(BYTE* szInput, BYTE* szOutput, int nOutputSize);
+    int TransForwardReadDisplay(const BYTE* szInput, BYTE* szOutput, int nOutputSize);
     // As TransForwardReadDisplay, keeping only the units whose last byte lies at or after
     // nStartSavePos, up to the unit that reaches nEndPos (-1: the end of the string). The
     // markers before the range take effect.
-    int TransForwardReadDisplay2(BYTE* szInput, int nStartSavePos, int nEndPos, BYTE* szOutput,
-                                 int nOutputSize);
+    int TransForwardReadDisplay2(const BYTE* szInput, int nStartSavePos, int nEndPos,
+                                 BYTE* szOutput, int nOutputSize);
 
     // Measures at most icnt display cells of pszChars (iLen bytes) from ptStart.x (-1: from
     // 0). ptEnd receives the last position measured, one below the start when nothing fits
@@ -195,7 +195,7 @@ public:
 
 private:
     int Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, int nOutputSize);
-    int Backward(BYTE* szInput, char* szOutput, int nOutputSize);
+    int Backward(const BYTE* szInput, char* szOutput, int nOutputSize);
     // The cells of the symbol or Hanja c1 c2 whose extension code stands at x of s.
     void WideSymbolCells(const CByteReader& s, int x, BYTE c1, BYTE c2, std::wstring& text);
     std::wstring HanjaCells(const CByteReader& s, int x, BYTE c1, BYTE c2);
@@ -214,5 +214,9 @@ private:
     std::vector<BYTE> m_braille;
     std::vector<char> m_text;
 };
+
+// The front end of the library's plain functions (BrailleTrans.cpp): built when the library is
+// loaded, destroyed when it is unloaded. An object, whatever its name says.
+extern CBrailleTransMain m_pTransMain;
 
 #endif  // BRAILLE_WRAPPER_BRAILLETRANSMAIN_H

@@ -10,6 +10,7 @@
 
 #include "BrailleTrans.h"
 #include "StringUtils.h"
+#include "Types.h"
 
 FILE* cData = nullptr;
 char* pszTemp = nullptr;

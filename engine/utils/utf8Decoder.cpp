@@ -262,6 +262,6 @@ extern "C" int is_UTF8(const unsigned char* str) {
     return 1;
 }
 
-extern "C" char* UTF8toKSC5601(char* /*str*/) {
+extern "C" char* UTF8toKSC5601(const char* /*str*/) {
     return nullptr;
 }

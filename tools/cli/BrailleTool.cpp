@@ -30,8 +30,8 @@ standard input, are read one by one, as UTF-8. Each line gives its result on a l
 own (wrap: as many lines as it needs).
 
 Modes:
-  forward   text to braille (the default): the cells of its braille, or its braille code
-            with -f hex
+  forward   text to braille (the default without TEXT; before TEXT a mode is named): the
+            cells of its braille, or its braille code with -f hex
   display   text to display text, the cells of a braille display; -f hex shows its bytes
   wrap      text to the lines of a display of --cells cells
   back      braille to text: display text in Unicode braille (the default) or braille
@@ -46,6 +46,7 @@ Options:
                       ascii (braille ASCII) or hex
   -i, --input FILE    read the lines of FILE ("-": standard input)
   -h, --help          show this help
+      --version       show the version of braille and libbraille
 
 Examples:
   braille forward 점자 braille 123
@@ -70,6 +71,7 @@ struct Options {
     int cells = 32;
     CellForm form = CellForm::kUnicode;
     bool help = false;
+    bool version = false;
     bool haveInput = false;
     std::string input;
     std::vector<std::string> text;
@@ -115,6 +117,10 @@ bool ParseArgs(const std::vector<std::string>& args, Options& opt, std::string& 
         if (options && a.size() > 1 && a[0] == '-') {
             if (a == "-h" || a == "--help") {
                 opt.help = true;
+                continue;
+            }
+            if (a == "--version") {
+                opt.version = true;
                 continue;
             }
             // The option's name and value: "--grade 1", "--grade=1", "-g 1" or "-g1".
@@ -412,8 +418,11 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         err << "braille: " << error << "\nTry 'braille --help'.\n";
         return kExitUsage;
     }
-    if (opt.help) {
-        out << kUsage;
+    if (opt.help || opt.version) {
+        if (opt.help)
+            out << kUsage;
+        else
+            out << "braille (libbraille) " << Braille_GetVersion() << "\n";
         out.flush();
         return out ? kExitOk : kExitIo;
     }
