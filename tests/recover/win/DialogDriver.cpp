@@ -585,8 +585,9 @@ TEST(WhileFlashingTheDialogCannotBeLeft) {
     RecoveryProgram program(device);
     if (!CHECK(program.Ready())) return;
     program.Click(kStart);
-    if (!CHECK(WaitFor([&] { return !program.Enabled(kStart); }))) return;
-    CHECK(!program.Enabled(kClose));
+    // The dialog disables the two buttons one after the other.
+    if (!CHECK(WaitFor([&] { return !program.Enabled(kStart) && !program.Enabled(kClose); })))
+        return;
     CHECK(WaitFor([&] { return program.Focus() == program.Item(kPercent); }, 1000));
     CHECK(WaitFor([&] { return program.ItemText(kStatus) == L"Flashing bl2"; }, 1000));
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian packages with CPack: libbraille (libbraille.so and the braille command) and
+# libbraille-dev (the headers, libbraille.pc and the CMake package).
+#   tools/package.sh [--from BUILD_DIR] [OUTPUT_DIR]
+# Without --from it configures a Release build for the prefix /usr in build-package/ (the
+# library logs to standard error there, not through Android's liblog) and builds the library
+# and the command; with --from it packages that build as it was configured. The packages go to
+# OUTPUT_DIR (default build-package/debs); their paths are printed, one per line.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+from=
+if [[ ${1:-} == --from ]]; then
+  [[ $# -ge 2 ]] || { echo "usage: tools/package.sh [--from BUILD_DIR] [OUTPUT_DIR]" >&2; exit 64; }
+  from=$(cd "$2" && pwd)
+  shift 2
+fi
+build=${from:-$root/build-package}
+out=${1:-$build/debs}
+
+command -v dpkg-shlibdeps >/dev/null || {
+  echo "package: dpkg-shlibdeps is missing (Debian's dpkg-dev; tools/setup.sh installs it)" >&2
+  exit 1
+}
+
+if [[ -z $from ]]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBRAILLE_BUILD_TESTS=OFF -DBRAILLE_BUILD_BENCH=OFF -DBRAILLE_WITH_LIBLOG=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target braille braille_tool >/dev/null
+fi
+[[ -f $build/CPackConfig.cmake ]] || { echo "package: $build is not a configured build" >&2; exit 1; }
+
+mkdir -p "$out"
+rm -f "$out"/libbraille*.deb
+log=$out/cpack.log
+if ! (cd "$out" && cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake") >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+rm -rf "$out/_CPack_Packages"
+ls "$out"/libbraille*.deb
