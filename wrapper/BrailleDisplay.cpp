@@ -317,6 +317,7 @@ void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& lin
             if (first != nullptr) *first = m_walk;
         }
         if (inRange) {
+            if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(p, line.size());
             const std::string text = ReadUnit(p);
             if (!text.empty()) AppendWidened(text, line);
         } else {
@@ -541,11 +542,17 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
     lineStart.math = m_front.m_bMath ? 1 : 0;
     lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
     for (int s = 0;;) {
+        // Only the units of a line's last rendering are logged.
+        const size_t logged = m_pUnitLog != nullptr ? m_pUnitLog->size() : 0;
+        auto render = [&](int end) {
+            if (m_pUnitLog != nullptr) m_pUnitLog->resize(logged);
+            RenderLine(lineStart, s, end, text);
+        };
         CPoint w(0, 0);
         NextLine(CPoint(s, 0), w, c, n);
         const bool last = w == m_front.m_ptNull || w.x >= n || w.x <= s;
         if (last) w.x = n;
-        RenderLine(lineStart, s, static_cast<int>(w.x), text);
+        render(static_cast<int>(w.x));
         if (!last && text.size() > cellCount && text[cellCount] != ' ') {
             // The line came out wider than measured: break it at an earlier blank.
             const LONG measured = w.x;
@@ -560,7 +567,7 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
             // Else one unit less: a byte less could split a unit of several bytes.
             if (w.x <= s) w.x = LastUnitStart(s, static_cast<int>(measured));
             if (w.x <= s) w.x = measured;
-            RenderLine(lineStart, s, static_cast<int>(w.x), text);
+            render(static_cast<int>(w.x));
         }
         // Signs that measuring did not count can still overflow the line: break before its
         // last word, or else cut its last unit, until it fits or holds a single unit.
@@ -572,9 +579,14 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
             const int next = k > s ? k + 1 : LastUnitStart(s, end);
             if (next <= s) break;
             w.x = next;
-            RenderLine(lineStart, s, next, text);
+            render(next);
+        }
+        if (m_pUnitLog != nullptr) {
+            for (size_t k = logged; k < m_pUnitLog->size(); ++k)
+                (*m_pUnitLog)[k].second += result.size();
         }
         AppendWidened(text, result);
+        if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(-1, result.size());
         result += L"\r\n";
         if (w.x >= n) break;
         s = static_cast<int>(w.x);

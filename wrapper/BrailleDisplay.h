@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BrailleCode.h"
@@ -88,6 +89,11 @@ public:
     // See CBrailleTransMain::GetDisplaySize and GetWordWrapSize; iLen bounds the measuring.
     void Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen);
     BOOL NextLine(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen);
+    // When set, reading appends each unit it renders: (its first byte, where its display text
+    // starts in the text read: in the line of ReadRange, in all the lines of Wrap). Wrap also
+    // logs (-1, position) for each "\r\n" it ends a line with.
+    void SetUnitLog(std::vector<std::pair<int, size_t>>* log) { m_pUnitLog = log; }
+
     // Every display line of the line for the given number of cells, each followed by "\r\n".
     std::wstring Wrap(int cells);
     // The same, appended to result.
@@ -130,6 +136,7 @@ private:
     int m_nLen;
     int m_nLineLength;
     Walk m_walk;
+    std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
 };
 
 #endif  // BRAILLE_WRAPPER_BRAILLEDISPLAY_H

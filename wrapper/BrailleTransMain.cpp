@@ -755,3 +755,108 @@ void CBrailleTransMain::WrapInto(HANPCHAR pszChars, std::wstring& lines) {
         lines.clear();
     }
 }
+
+// --- Operations of the reentrant interface ---------------------------------------------------
+
+void CBrailleTransMain::Utf8ToKsc(const char* utf8, size_t n, size_t nChars, std::string& ksc,
+                                  std::vector<size_t>* charOfByte) {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(utf8);
+    ksc.clear();
+    if (charOfByte == nullptr) {
+        // A character gives at most as many KS C 5601 bytes as it has UTF-8 bytes.
+        std::vector<char>& buf = m_ksc;
+        buf.resize(n + 1);
+        const int written = decode_UTF8(u, static_cast<int>(std::min<size_t>(n, INT_MAX)),
+                                        buf.data(), static_cast<int>(buf.size()));
+        if (written > 0) ksc.assign(buf.data(), static_cast<size_t>(written));
+        return;
+    }
+    // Character by character, which converts alike: the conversion keeps no state.
+    charOfByte->clear();
+    charOfByte->reserve(n);
+    ksc.reserve(n);
+    size_t c = 0;
+    for (size_t i = 0; i < n && c < nChars; ++c) {
+        size_t len = 1;
+        if (u[i] >= 0xF0)
+            len = 4;
+        else if (u[i] >= 0xE0)
+            len = 3;
+        else if (u[i] >= 0xC0)
+            len = 2;
+        char piece[8];
+        const int written = decode_UTF8(u + i, static_cast<int>(len), piece, sizeof piece);
+        for (int k = 0; k < written; ++k) {
+            ksc += piece[k];
+            charOfByte->push_back(c);
+        }
+        i += len;
+    }
+}
+
+bool CBrailleTransMain::ForwardKsc(const std::string& ksc, size_t nChars, std::string& code,
+                                   StepLog* steps) {
+    code.clear();
+    if (ksc.empty()) return true;
+    CTransmain& driver = *m_cTranslate.m_pTransmain;
+    size_t size = kForwardFactor * std::max<size_t>(nChars, 1) + 1;
+    for (;;) {
+        if (steps != nullptr) steps->clear();
+        driver.m_pStepLog = steps;
+        m_braille.assign(size, 0);
+        const int reached = m_cTranslate.Translate(ksc.data(), ksc.size(), m_braille.data(), size);
+        driver.m_pStepLog = nullptr;
+        const bool whole = reached >= 0 && static_cast<size_t>(reached) >= ksc.size();
+        if (whole || !driver.m_bProcessing || size > SIZE_MAX / 2) {
+            code.assign(reinterpret_cast<const char*>(m_braille.data()),
+                        strnlen(reinterpret_cast<const char*>(m_braille.data()), size));
+            TrimScratch(kKeepScratch);
+            return whole || driver.m_bProcessing;
+        }
+        size *= 2;  // the braille did not fit
+    }
+}
+
+void CBrailleTransMain::BackwardUtf8(const BYTE* code, size_t n, std::string& text) {
+    text.clear();
+    if (n == 0) return;
+    m_text.assign(kBackwardFactor * n, 0);
+    m_cRevTrans.RevTrans(code, n, m_text.data(), m_text.size());
+    AppendKscAsUtf8(m_text.data(), strnlen(m_text.data(), m_text.size()), text);
+    TrimScratch(kKeepScratch);
+}
+
+void CBrailleTransMain::ReadDisplay(const BYTE* code, size_t n, std::string& display,
+                                    UnitLog* units) {
+    display.clear();
+    if (units != nullptr) units->clear();
+    m_bMath = false;
+    m_bUndefined = false;
+    if (n == 0) return;
+    CBrailleDisplay reader(*this, CByteReader(code, n));
+    reader.SetUnitLog(units);
+    CBrailleDisplay::Walk walk;
+    std::wstring& line = m_displayScratch.line;
+    line.clear();
+    reader.ReadRange(walk, 0, reader.size(), line);
+    if (!line.empty()) CBrailleDisplay::DisplayBytes(line, m_displayScratch, display);
+    m_displayScratch.Trim(kKeepScratch);
+}
+
+void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines, UnitLog* units) {
+    lines.clear();
+    if (units != nullptr) units->clear();
+    m_bMath = false;
+    m_bUndefined = false;
+    for (int i = 0; i < 2 && n > 0 && IsLineBreak(code[n - 1]); ++i) --n;
+    const int cells =
+        m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
+    std::wstring& wide = m_displayScratch.lines;
+    wide.clear();
+    CBrailleDisplay reader(*this, CByteReader(code, n));
+    reader.SetUnitLog(units);
+    reader.Wrap(cells, wide);
+    lines.resize(wide.size());
+    for (size_t i = 0; i < wide.size(); ++i) lines[i] = static_cast<char>(wide[i] & 0xFF);
+    m_displayScratch.Trim(kKeepScratch);
+}

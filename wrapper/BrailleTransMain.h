@@ -172,6 +172,34 @@ public:
     // nOutputSize <= 0.
     void AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOutputSize);
 
+    // --- Operations of the reentrant interface ------------------------------------------------
+    // Inputs come with their lengths and hold no zero byte; nothing here writes to them.
+
+    // Where each dispatch step of a forward translation started: (KS C 5601 byte, code byte).
+    using StepLog = std::vector<std::pair<size_t, size_t>>;
+    // Each display unit read: (its first code byte, where its display text starts).
+    using UnitLog = std::vector<std::pair<int, size_t>>;
+
+    // Well-formed UTF-8 text (n bytes, nChars characters) as KS C 5601 text, as forward
+    // translation converts it. With charOfByte, also the character each KS C 5601 byte comes
+    // from.
+    void Utf8ToKsc(const char* utf8, size_t n, size_t nChars, std::string& ksc,
+                   std::vector<size_t>* charOfByte);
+    // Forward-translates KS C 5601 text of nChars characters into code, which grows past the
+    // contract's 16 bytes per character when the braille needs it, so that nothing is cut.
+    // False when StopTranslate stopped it (code then holds the braille of a prefix).
+    bool ForwardKsc(const std::string& ksc, size_t nChars, std::string& code, StepLog* steps);
+    // Braille code to UTF-8 text: the backward translator's KS C 5601 text, with U+FFFD for a
+    // code that has no Unicode form.
+    void BackwardUtf8(const BYTE* code, size_t n, std::string& text);
+    // The display text of the whole code, read from a fresh marker state (no mathematics or
+    // undefined-cell passage open), which the call leaves as the code does.
+    void ReadDisplay(const BYTE* code, size_t n, std::string& display, UnitLog* units);
+    // The display lines of the code for m_nCellCount cells, each followed by "\r\n", from a
+    // fresh marker state; up to two line-break bytes at the end of the code are left out. With
+    // units, a pair (-1, position) also marks each "\r\n".
+    void WrapCode(const BYTE* code, size_t n, std::string& lines, UnitLog* units);
+
     CPoint m_ptNull;      // no position
     int** g_EngIdxPt;     // forward English index, owned while open
     void* g_RevEngIdxPt;  // backward English first-cell index, owned while open

@@ -320,6 +320,9 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
 
     // Copy mode.
     if (info->grade == 2 || (NewTransmain && NewTransmain->m_bLabelerModeStart)) {
+        if (NewTransmain) {
+            for (int k = 1; k < w.n; ++k) NewTransmain->LogPosition(src.From(k), w.start + k);
+        }
         des.PutString(w.word);
         info->prevproc = PREV_ENGLISH;
         return done(static_cast<unsigned long>(w.n), written());
@@ -365,6 +368,7 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     }
 
     while (w.pos < w.n) {
+        if (NewTransmain) NewTransmain->LogPosition(src.From(w.pos), des.size());
         char* rest = w.word + w.pos;
         const char cap = checkcapstatus(rest);
         if (info->locmode == 1) TransMode(src, des, info);

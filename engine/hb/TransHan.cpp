@@ -67,6 +67,7 @@ unsigned long CTransHan::transhangul(const CByteReader& src, CByteWriter& des, p
 
     size_t o = 0;
     while (IsRunCharacter(src, o)) {
+        NewTransmain->LogPosition(src.From(o), des.size());
         if (info->locmode == 0) {
             TransMode(src, des, info);
             if (!edit && info->prevproc == PREV_ENGLISH) des.Put('4');

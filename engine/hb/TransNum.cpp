@@ -19,9 +19,13 @@ unsigned long CTransNum::transnumber(const CByteReader& src, CByteWriter& des, p
     while (IsAsciiDigit(src[s])) {
         if (!edit && s == 0 && info->grade < 2) des.Put('#');
         const CByteReader digits = src.From(s);
-        s += static_cast<size_t>(edit ? digtobra_Ext(digits, des, grade)
-                                      : digtobra(digits, des, grade));
+        const size_t first = des.size();
+        const int run = edit ? digtobra_Ext(digits, des, grade) : digtobra(digits, des, grade);
+        // One cell or code per digit.
+        for (int k = 0; k < run; ++k) NewTransmain->LogPosition(digits.From(k), first + k);
+        s += static_cast<size_t>(run);
         const CByteReader marks = src.From(s);
+        NewTransmain->LogPosition(marks, des.size());
         s += static_cast<size_t>(edit ? digbuho_Edit(marks, des, info) : digbuho(marks, des, info));
         const BYTE c = src[s];
         if (IsHangulLeadByte(c) || IsAsciiLetter(c)) break;

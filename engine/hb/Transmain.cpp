@@ -107,6 +107,8 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
 
         const size_t stepSrc = i;
         const size_t stepDes = des.size();
+        const size_t logMark = m_pStepLog != nullptr ? m_pStepLog->size() : 0;
+        if (m_pStepLog != nullptr) m_pStepLog->emplace_back(stepSrc, stepDes);
         const CByteReader here = src.From(i);
         bool taken = false;
         switch (FindCharType(here, info)) {
@@ -164,6 +166,7 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
         }
         // Every position advances: what no translator takes gets the undefined mark.
         if (!taken) WriteUndefined(src, i, des, info);
+        if (m_pStepLog != nullptr) KeepStepLog(logMark, stepSrc + srccount, des.size());
 
         if (des.full()) {
             // The step did not fit: keep the output a whole translation of src[0, stepSrc).
@@ -173,6 +176,16 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
         i += srccount;
         if (src[i] == 0) return i;
     }
+}
+
+void CTransmain::KeepStepLog(size_t mark, size_t srcEnd, size_t desEnd) {
+    std::vector<std::pair<size_t, size_t>>& log = *m_pStepLog;
+    size_t kept = mark + 1;  // the step's own entry stays
+    for (size_t k = mark + 1; k < log.size(); ++k) {
+        if (log[k].first > log[kept - 1].first && log[k].first < srcEnd && log[k].second <= desEnd)
+            log[kept++] = log[k];
+    }
+    log.resize(kept);
 }
 
 bool CTransmain::RunChain(Step first, const CByteReader& src, size_t i, CByteWriter& des,

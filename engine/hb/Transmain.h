@@ -4,6 +4,9 @@
 #define BRAILLE_ENGINE_HB_TRANSMAIN_H
 
 #include <atomic>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "BrailleCode.h"
 #include "ByteIO.h"
@@ -98,6 +101,17 @@ public:
     UINT m_nFormatter = 0;
     UINT m_nEditBrl = 1;
     std::atomic<BOOL> m_bProcessing{false};
+    // When set, every dispatch step appends where it started: (source index, output index),
+    // and the translators add where each syllable, letter group or digit inside it starts.
+    std::vector<std::pair<size_t, size_t>>* m_pStepLog = nullptr;
+    // For the step log: the braille of the source byte at src, a view into the current
+    // translation's source, starts at output index d.
+    void LogPosition(const CByteReader& src, size_t d) {
+        if (m_pStepLog == nullptr) return;
+        const BYTE* base = prevSrcChars.data();
+        if (src.data() < base || src.data() > base + prevSrcChars.size()) return;
+        m_pStepLog->emplace_back(static_cast<size_t>(src.data() - base), d);
+    }
     char cbi[5];  // 0x1C c b i 0x1F: opens a computer-braille passage
     char txi[5];  // 0x1C t x i 0x1F: closes it
 
@@ -112,6 +126,9 @@ private:
     void WriteUndefined(const CByteReader& src, size_t i, CByteWriter& des, passinfo* info);
 
     unsigned long Dispatch(const CByteReader& src, CByteWriter& des, passinfo* info);
+    // Keeps, of the step log's entries from mark on, those that lie inside what the step took
+    // (source below srcEnd, output up to desEnd) with their sources increasing.
+    void KeepStepLog(size_t mark, size_t srcEnd, size_t desEnd);
 
     // IsHanglePara of the source it was last computed for.
     const BYTE* m_pHangleParaSrc = nullptr;

@@ -30,4 +30,13 @@ inline unsigned KscMainCodePoint(unsigned code) {
     return code >= kKscMainFirst && code <= kKscMainLast ? ksc2uni_code[code - kKscMainFirst] : 0;
 }
 
+// The code point of a two-byte KS code of either band, or 0 when it has none.
+inline unsigned KscCodePoint(unsigned code) {
+    if (code == 0xA2E6) return 0x20AC;  // the euro and registered signs of code page 949
+    if (code == 0xA2E7) return 0x00AE;
+    if (code >= kKscHanjaFirst && code <= kKscHanjaLast)
+        return hanja_ksc5601_uni[code - kKscHanjaFirst];
+    return KscMainCodePoint(code);
+}
+
 #endif  // BRAILLE_ENGINE_UTILS_KSC5601TABLES_H

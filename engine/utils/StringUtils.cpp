@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Ksc5601Tables.h"
 #include "utf8Decoder.h"
 
 namespace {
@@ -206,4 +207,73 @@ std::string WideToKsc(const std::wstring& text) {
     decode_UTF8(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()),
                 ksc.data(), static_cast<int>(ksc.size()));
     return std::string(ksc.data());
+}
+
+bool CountUtf8(const char* s, size_t n, size_t* chars) {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++count) {
+        const unsigned b = u[i];
+        if (b == 0) return false;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t follow;
+        unsigned cp;
+        if (b >= 0xC2 && b <= 0xDF) {
+            follow = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            follow = 2;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            follow = 3;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (n - i <= follow) return false;
+        for (size_t k = 1; k <= follow; ++k) {
+            if ((u[i + k] & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (u[i + k] & 0x3Fu);
+        }
+        const bool overlong = (follow == 2 && cp < 0x800) || (follow == 3 && cp < 0x10000);
+        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += follow + 1;
+    }
+    if (chars != nullptr) *chars = count;
+    return true;
+}
+
+namespace {
+
+void PutUtf8(unsigned cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+void AppendKscAsUtf8(const char* ksc, size_t n, std::string& out) {
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(ksc);
+    for (size_t i = 0; i < n;) {
+        if (k[i] < 0x80) {
+            out += static_cast<char>(k[i++]);
+            continue;
+        }
+        unsigned cp = 0;
+        if (i + 1 < n && k[i + 1] != 0)
+            cp = KscCodePoint(static_cast<unsigned>(k[i]) << 8 | k[i + 1]);
+        PutUtf8(cp != 0 ? cp : 0xFFFD, out);
+        i += i + 1 < n ? 2 : 1;
+    }
 }

@@ -38,9 +38,7 @@ inline size_t putUtf8(unsigned char* out, unsigned u) {
 // lies in no band.
 inline size_t putKsc(unsigned char* out, unsigned code) {
     if (code >= kKscMainFirst && code <= kKscMainLast) {
-        if (code == 0xA2E6) return putUtf8(out, 0x20AC);
-        if (code == 0xA2E7) return putUtf8(out, 0x00AE);
-        const unsigned u = KscMainCodePoint(code);
+        const unsigned u = KscCodePoint(code);
         if (u == 0) {  // unassigned: C0 A0, an overlong space
             out[0] = 0xC0;
             out[1] = 0xA0;

@@ -1,0 +1,295 @@
+#include "libbraille.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "BrailleCode.h"
+#include "BrailleDisplay.h"
+#include "BrailleTransMain.h"
+#include "StringUtils.h"
+
+#ifndef BRAILLE_VERSION
+#error "BRAILLE_VERSION names the library's version (the build defines it)"
+#endif
+
+// A handle: a front end of its own, open for its whole life, and the buffers its calls reuse.
+struct braille {
+    CBrailleTransMain front;
+    std::string ksc;
+    std::string code;
+    std::string text;
+    std::vector<size_t> charOfByte;
+    CBrailleTransMain::StepLog steps;
+    CBrailleTransMain::UnitLog units;
+};
+
+namespace {
+
+// The largest input the display reader takes in one piece.
+constexpr size_t kMaxCode = static_cast<size_t>(CBrailleDisplay::kMaxLine);
+
+// snprintf's contract: at most size - 1 bytes and a zero; the whole length is returned.
+template <class Char>
+int Deliver(const std::string& result, Char* out, size_t size) {
+    if (result.size() > static_cast<size_t>(INT_MAX)) return BRAILLE_ETOOBIG;
+    if (size > 0) {
+        const size_t n = std::min(result.size(), size - 1);
+        std::memcpy(out, result.data(), n);
+        out[n] = 0;
+    }
+    return static_cast<int>(result.size());
+}
+
+// Checks the arguments shared by every translating call; the input length becomes a count.
+int CheckCall(const braille* b, const void* in, size_t& len, const void* out, size_t size) {
+    if (b == nullptr || (out == nullptr && size > 0)) return BRAILLE_EINVAL;
+    if (in == nullptr) {
+        if (len != 0 && len != BRAILLE_NUL_TERMINATED) return BRAILLE_EINVAL;
+        len = 0;
+    } else if (len == BRAILLE_NUL_TERMINATED) {
+        len = std::strlen(static_cast<const char*>(in));
+    }
+    return 0;
+}
+
+int CheckText(const char* text, size_t len, size_t* chars) {
+    if (!CountUtf8(text, len, chars)) return BRAILLE_ETEXT;
+    // The forward buffer holds 16 bytes per character and must stay addressable.
+    if (*chars > (static_cast<size_t>(INT_MAX) - 1) / 16) return BRAILLE_ETOOBIG;
+    return 0;
+}
+
+int CheckCode(const unsigned char* code, size_t len) {
+    if (len > kMaxCode) return BRAILLE_ETOOBIG;
+    if (len > 0 && std::memchr(code, 0, len) != nullptr) return BRAILLE_ECODE;
+    return 0;
+}
+
+// Runs f, turning exceptions (allocation failures) into BRAILLE_ENOMEM.
+template <class F>
+int Guarded(F&& f) {
+    try {
+        return f();
+    } catch (const std::exception&) {
+        return BRAILLE_ENOMEM;
+    }
+}
+
+// The index of the last entry of a non-decreasing sequence at or below value, or -1.
+template <class Seq, class Key>
+ptrdiff_t LastAtOrBelow(const Seq& seq, const Key& value, size_t from = 0) {
+    ptrdiff_t lo = static_cast<ptrdiff_t>(from) - 1;
+    ptrdiff_t hi = static_cast<ptrdiff_t>(seq.size());
+    while (hi - lo > 1) {
+        const ptrdiff_t mid = lo + (hi - lo) / 2;
+        if (seq[static_cast<size_t>(mid)] <= value)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int Forward(braille& b, const char* text, size_t len, size_t chars, bool logSteps) {
+    b.front.Utf8ToKsc(text, len, chars, b.ksc, logSteps ? &b.charOfByte : nullptr);
+    return b.front.ForwardKsc(b.ksc, chars, b.code, logSteps ? &b.steps : nullptr)
+               ? 0
+               : BRAILLE_ESTOPPED;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* braille_version(void) {
+    return BRAILLE_VERSION;
+}
+
+braille_t* braille_new(void) {
+    braille* b = new (std::nothrow) braille;
+    if (b == nullptr) return nullptr;
+    try {
+        b->front.OpenTranslator();
+    } catch (const std::exception&) {
+        delete b;
+        return nullptr;
+    }
+    return b;
+}
+
+void braille_free(braille_t* b) {
+    delete b;
+}
+
+int braille_set_grade(braille_t* b, int grade) {
+    if (b == nullptr || grade < 0 || grade > 2) return BRAILLE_EINVAL;
+    b->front.SetDisplayGradeofBrl(static_cast<UINT>(grade));
+    return 0;
+}
+
+int braille_set_cells(braille_t* b, int cells) {
+    if (b == nullptr || cells < 1) return BRAILLE_EINVAL;
+    b->front.SetCellCount(cells);
+    return 0;
+}
+
+int braille_set_formatter(braille_t* b, int on) {
+    if (b == nullptr || (on != 0 && on != 1)) return BRAILLE_EINVAL;
+    b->front.SetFormatter(on != 0);
+    return 0;
+}
+
+void braille_stop(braille_t* b) {
+    if (b != nullptr) b->front.m_cTranslate.StopTranslate();
+}
+
+int braille_forward(braille_t* b, const char* text, size_t len, unsigned char* out, size_t size) {
+    if (const int e = CheckCall(b, text, len, out, size)) return e;
+    size_t chars = 0;
+    if (const int e = CheckText(text, len, &chars)) return e;
+    return Guarded([&] {
+        if (const int e = Forward(*b, text, len, chars, false)) return e;
+        return Deliver(b->code, out, size);
+    });
+}
+
+int braille_backward(braille_t* b, const unsigned char* code, size_t len, char* out, size_t size) {
+    if (const int e = CheckCall(b, code, len, out, size)) return e;
+    if (const int e = CheckCode(code, len)) return e;
+    return Guarded([&] {
+        b->front.BackwardUtf8(code, len, b->text);
+        return Deliver(b->text, out, size);
+    });
+}
+
+int braille_display(braille_t* b, const unsigned char* code, size_t len, char* out, size_t size) {
+    if (const int e = CheckCall(b, code, len, out, size)) return e;
+    if (const int e = CheckCode(code, len)) return e;
+    return Guarded([&] {
+        b->front.ReadDisplay(code, len, b->text, nullptr);
+        return Deliver(b->text, out, size);
+    });
+}
+
+int braille_wrap(braille_t* b, const unsigned char* code, size_t len, char* out, size_t size) {
+    if (const int e = CheckCall(b, code, len, out, size)) return e;
+    if (const int e = CheckCode(code, len)) return e;
+    return Guarded([&] {
+        b->front.WrapCode(code, len, b->text, nullptr);
+        return Deliver(b->text, out, size);
+    });
+}
+
+int braille_to_unicode(const char* display, size_t len, char* out, size_t size) {
+    if (out == nullptr && size > 0) return BRAILLE_EINVAL;
+    if (display == nullptr) {
+        if (len != 0 && len != BRAILLE_NUL_TERMINATED) return BRAILLE_EINVAL;
+        len = 0;
+    } else if (len == BRAILLE_NUL_TERMINATED) {
+        len = std::strlen(display);
+    }
+    if (len > static_cast<size_t>(INT_MAX) / 3) return BRAILLE_ETOOBIG;
+    return Guarded([&] {
+        std::string text;
+        text.reserve(len * 3);
+        for (size_t i = 0; i < len; ++i) {
+            const unsigned char c = static_cast<unsigned char>(display[i]);
+            unsigned cp = c;
+            if (c >= 0x20 && c < 0x7F)
+                cp = 0x2800u + static_cast<unsigned>(BrailleAsciiDots(c));
+            else if (c >= 0x7F)
+                cp = 0xFFFD;
+            if (cp < 0x80) {
+                text += static_cast<char>(cp);
+            } else {
+                text += static_cast<char>(0xE0 | (cp >> 12));
+                text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        }
+        return Deliver(text, out, size);
+    });
+}
+
+int braille_positions(braille_t* b, const char* text, size_t len, int flags, int* cell_of_char,
+                      size_t chars, int* char_of_cell, size_t cells) {
+    if (b == nullptr || (flags & ~BRAILLE_POSITIONS_WRAPPED) != 0 ||
+        (cell_of_char == nullptr && chars > 0) || (char_of_cell == nullptr && cells > 0))
+        return BRAILLE_EINVAL;
+    if (const int e = CheckCall(b, text, len, nullptr, 0)) return e;
+    size_t nChars = 0;
+    if (const int e = CheckText(text, len, &nChars)) return e;
+    return Guarded([&]() -> int {
+        if (const int e = Forward(*b, text, len, nChars, true)) return e;
+        const std::string& code = b->code;
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(code.data());
+        std::string& display = b->text;
+        if (flags & BRAILLE_POSITIONS_WRAPPED)
+            b->front.WrapCode(bytes, code.size(), display, &b->units);
+        else
+            b->front.ReadDisplay(bytes, code.size(), display, &b->units);
+        if (display.size() > static_cast<size_t>(INT_MAX)) return BRAILLE_ETOOBIG;
+        const size_t m = display.size();
+
+        // The steps' code starts, made non-decreasing: a step may take back output of the
+        // steps before it.
+        CBrailleTransMain::StepLog& steps = b->steps;
+        std::vector<size_t> stepSrc(steps.size()), stepCode(steps.size());
+        size_t low = code.size();
+        for (size_t k = steps.size(); k-- > 0;) {
+            low = std::min(low, steps[k].second);
+            stepSrc[k] = steps[k].first;
+            stepCode[k] = low;
+        }
+        std::vector<size_t> unitCode, unitCell;  // the units that read code, in order
+        std::vector<size_t> breaks;              // where each "\r\n" starts
+        for (const auto& u : b->units) {
+            if (u.first < 0) {
+                breaks.push_back(u.second);
+            } else {
+                unitCode.push_back(static_cast<size_t>(u.first));
+                unitCell.push_back(u.second);
+            }
+        }
+        // The character of a code byte: that of the step that wrote it.
+        auto charOfCode = [&](size_t pos) -> size_t {
+            const ptrdiff_t k = LastAtOrBelow(stepCode, pos);
+            const size_t src = k < 0 ? 0 : stepSrc[static_cast<size_t>(k)];
+            return src < b->charOfByte.size() ? b->charOfByte[src] : nChars - 1;
+        };
+
+        // Cells: the character of the unit that wrote each one.
+        size_t u = 0, br = 0;
+        for (size_t j = 0; j < std::min(cells, m); ++j) {
+            while (u + 1 < unitCell.size() && unitCell[u + 1] <= j) ++u;
+            while (br < breaks.size() && breaks[br] + 2 <= j) ++br;
+            const bool lineBreak = br < breaks.size() && breaks[br] <= j;
+            char_of_cell[j] =
+                lineBreak || unitCode.empty() ? -1 : static_cast<int>(charOfCode(unitCode[u]));
+        }
+        // Characters: the first cell of the unit holding their step's first code byte.
+        std::vector<size_t> firstByte;  // each character's first KS C 5601 byte
+        firstByte.reserve(nChars);
+        for (size_t i = 0; i < b->charOfByte.size(); ++i)
+            if (i == 0 || b->charOfByte[i] != b->charOfByte[i - 1]) firstByte.push_back(i);
+        for (size_t i = 0; i < std::min(chars, nChars); ++i) {
+            const size_t src = i < firstByte.size() ? firstByte[i] : b->ksc.size();
+            const ptrdiff_t k = LastAtOrBelow(stepSrc, src);
+            const size_t pos = k < 0 ? 0 : stepCode[static_cast<size_t>(k)];
+            size_t cell = m;
+            if (pos < code.size()) {
+                const ptrdiff_t v = LastAtOrBelow(unitCode, pos);
+                cell = v < 0 ? 0 : unitCell[static_cast<size_t>(v)];
+            }
+            cell_of_char[i] = static_cast<int>(cell);
+        }
+        return static_cast<int>(m);
+    });
+}
+
+}  // extern "C"

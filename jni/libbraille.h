@@ -1,0 +1,118 @@
+/* libbraille's reentrant interface: translation handles that hosts may use from many threads.
+ *
+ * Each handle owns a translator of its own with its own options. Different handles may be used
+ * from different threads at the same time; one handle is used by one thread at a time (only
+ * braille_stop may be called on it from another thread). The functions of brailleWrapper.h keep
+ * working beside this interface on the library's one global translator.
+ *
+ * Texts are UTF-8; braille code is the library's byte format (one byte per cell or marker, as
+ * Braille_TransForward writes it); display text is braille ASCII, one byte per display cell.
+ *
+ * Every function that produces a result takes its input as a pointer and a length in bytes
+ * (BRAILLE_NUL_TERMINATED: up to the first zero byte) and an output buffer of `size` bytes, and
+ * works as snprintf does: it writes at most size - 1 bytes of the result and a terminating zero
+ * (nothing when size is 0, and then out may be null), and returns the length of the whole
+ * result, not counting the zero. A result was cut exactly when the return value is >= size, so
+ * two calls size any buffer:
+ *
+ *     int n = braille_forward(h, text, len, NULL, 0);
+ *     if (n >= 0) { code = malloc(n + 1); braille_forward(h, text, len, code, n + 1); }
+ *
+ * Errors are negative (BRAILLE_E*) and leave the output buffer unchanged.
+ *
+ * C linkage; exported by these names. The header compiles as C too. */
+#ifndef LIBBRAILLE_H
+#define LIBBRAILLE_H
+
+#include <stddef.h>
+
+#include "BrailleExport.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A translation handle. */
+typedef struct braille braille_t;
+
+/* The input length that stands for "up to the first zero byte". */
+#define BRAILLE_NUL_TERMINATED ((size_t)-1)
+
+/* Error results. */
+#define BRAILLE_EINVAL                                                                         \
+    (-1)                      /* a null handle, a null pointer with a non-zero length or size, \
+                               * or an option value out of range */
+#define BRAILLE_ETEXT (-2)    /* the text is not well-formed UTF-8 or holds a zero byte */
+#define BRAILLE_ECODE (-3)    /* the braille code holds a zero byte */
+#define BRAILLE_ENOMEM (-4)   /* out of memory */
+#define BRAILLE_ETOOBIG (-5)  /* the input or its result is too long (over INT_MAX bytes) */
+#define BRAILLE_ESTOPPED (-6) /* braille_stop stopped the translation */
+
+/* braille_positions: count cells in braille_wrap's lines instead of braille_display's text. */
+#define BRAILLE_POSITIONS_WRAPPED 1
+
+/* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
+BRAILLE_API const char* braille_version(void);
+
+/* A new handle with the default options: contracted braille (grade 1), 32 cells, formatter off.
+ * Null when out of memory. */
+BRAILLE_API braille_t* braille_new(void);
+/* Frees the handle; a null handle is ignored. */
+BRAILLE_API void braille_free(braille_t* b);
+
+/* 0 uncontracted, 1 contracted, 2 Latin letters copied as they are. 0, or BRAILLE_EINVAL for
+ * another grade (the grade is then unchanged). */
+BRAILLE_API int braille_set_grade(braille_t* b, int grade);
+/* Cells of a display line for braille_wrap, at least 1. 0, or BRAILLE_EINVAL. */
+BRAILLE_API int braille_set_cells(braille_t* b, int cells);
+/* The formatter option of Braille_SetFormatter: 0 off (the default), 1 on. Kept for hosts that
+ * set it; no translation rule reads it at present. 0, or BRAILLE_EINVAL. */
+BRAILLE_API int braille_set_formatter(braille_t* b, int on);
+
+/* Stops a braille_forward or braille_positions running on the handle in another thread: that
+ * call returns BRAILLE_ESTOPPED soon after. Does nothing when none is running. */
+BRAILLE_API void braille_stop(braille_t* b);
+
+/* UTF-8 text -> braille code. The code never holds a zero byte. */
+BRAILLE_API int braille_forward(braille_t* b, const char* text, size_t len, unsigned char* out,
+                                size_t size);
+/* Braille code -> UTF-8 text. Codes whose text has no Unicode form give U+FFFD. */
+BRAILLE_API int braille_backward(braille_t* b, const unsigned char* code, size_t len, char* out,
+                                 size_t size);
+/* Braille code -> display text: braille ASCII, one byte per display cell (letters in lower
+ * case), control bytes of the code kept. Each call reads its code on its own: a mathematics
+ * passage or undefined-cell block does not carry over to the next call. */
+BRAILLE_API int braille_display(braille_t* b, const unsigned char* code, size_t len, char* out,
+                                size_t size);
+/* Braille code -> the display lines of braille_set_cells cells, each ended by "\r\n": the
+ * display text of braille_display, broken at blanks (a word longer than a line is cut), with
+ * the signs each line needs of its own. A line break at the end of the code is ignored. */
+BRAILLE_API int braille_wrap(braille_t* b, const unsigned char* code, size_t len, char* out,
+                             size_t size);
+
+/* Display text -> Unicode braille (UTF-8): each byte 0x20-0x7E becomes its six-dot pattern
+ * U+2800-U+283F (a blank is U+2800, either case of a letter the same pattern), control bytes
+ * stay as they are, and any other byte (which no display text holds) becomes U+FFFD. One
+ * character per byte, so display positions stay character positions. Needs no handle. */
+BRAILLE_API int braille_to_unicode(const char* display, size_t len, char* out, size_t size);
+
+/* Position maps of forward translation for cursor routing. For UTF-8 text of n characters
+ * (code points), whose display text (braille_display of braille_forward of text) is m cells:
+ * - cell_of_char[i], for each character i < n: the cell where the braille of character i
+ *   starts. A character written together with others (a contraction) has the first cell of
+ *   their braille; one that gives no cells has the cell where the next braille starts, m at
+ *   the end.
+ * - char_of_cell[j], for each cell j < m: the character whose braille cell j belongs to (signs
+ *   that display reading adds belong to the character they stand before).
+ * Both are non-decreasing. With BRAILLE_POSITIONS_WRAPPED in flags, cells are counted in the
+ * output of braille_wrap instead, "\r\n" included; the line-break bytes have char_of_cell -1.
+ * Either array may be null (with its count 0); each is filled up to its count (chars, cells).
+ * Returns m, the cells the whole display needs, or an error. */
+BRAILLE_API int braille_positions(braille_t* b, const char* text, size_t len, int flags,
+                                  int* cell_of_char, size_t chars, int* char_of_cell, size_t cells);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LIBBRAILLE_H */
