@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "BrailleTransMain.h"
 #include "brailleWrapper.h"
 #include "utf8Decoder.h"
 
@@ -87,8 +89,12 @@ size_t Utf8Prefix(const unsigned char* utf8, size_t len, size_t room) {
 }
 
 jint TransForward(JNIEnv* env, jstring input, jbyteArray output, jint outputLength) {
-    // No conversion of the library depends on the locale; the request is kept for the host.
-    std::setlocale(LC_ALL, ".949");
+    // No conversion of the library depends on the locale; the request is kept for the host,
+    // one thread at a time.
+    {
+        const std::lock_guard<std::mutex> guard(LegacyLock());
+        std::setlocale(LC_ALL, ".949");
+    }
     if (input == nullptr || output == nullptr) return 0;
 
     const jsize length = env->GetStringLength(input);

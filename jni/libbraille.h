@@ -86,7 +86,8 @@ BRAILLE_API int braille_display(braille_t* b, const unsigned char* code, size_t 
                                 size_t size);
 /* Braille code -> the display lines of braille_set_cells cells, each ended by "\r\n": the
  * display text of braille_display, broken at blanks (a word longer than a line is cut), with
- * the signs each line needs of its own. A line break at the end of the code is ignored. */
+ * the signs each line needs of its own. A line break at the end of the code is ignored; empty
+ * code gives no line. */
 BRAILLE_API int braille_wrap(braille_t* b, const unsigned char* code, size_t len, char* out,
                              size_t size);
 

@@ -1,14 +1,15 @@
 # Sourced by the test scripts. run_suite NAME BUILD_DIR [CMAKE_ARGS...] configures and builds
 # the project in BUILD_DIR and runs its tests with CTest, logging to BUILD_DIR/build.log and
 # test.log, and prints the build's warnings and CTest's closing lines (or what failed).
-# SUITE_TARGET names the one target to build, SUITE_TESTS a CTest -R pattern.
+# SUITE_TARGET names the targets to build (separated by blanks), SUITE_TESTS a CTest -R pattern.
 # Needs root (the repository) set.
 run_suite() {
   local name=$1 dir=$2 jobs
   shift 2
   jobs=$(nproc)
   local build=(--build "$dir" -j"$jobs") select=()
-  [ -n "${SUITE_TARGET:-}" ] && build+=(--target "$SUITE_TARGET")
+  # shellcheck disable=SC2206 # one word per target
+  [ -n "${SUITE_TARGET:-}" ] && build+=(--target $SUITE_TARGET)
   [ -n "${SUITE_TESTS:-}" ] && select=(-R "$SUITE_TESTS")
   echo "== $name"
   mkdir -p "$dir"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build with g++, an address + undefined-behaviour
 # sanitizer build with clang, which also takes the library's own standard-error log in place of
-# liblog, the thread-stop test under the thread sanitizer, every fuzz target for 10 s, the
+# liblog, the thread tests under the thread sanitizer, every fuzz target for 10 s, the
 # library and its tests built for 32-bit ARM and run under qemu, and the Windows recovery
 # program, built with mingw-w64 and tested under wine. Logs go to build*/test.log.
 set -uo pipefail
@@ -17,10 +17,11 @@ run_suite "clang, address + undefined sanitizers" "$root/build-asan" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
   -DBRAILLE_SANITIZE=address,undefined -DBRAILLE_WITH_LIBLOG=OFF || status=1
 
-# Stopping a translation from a second thread, under the thread sanitizer.
+# Stopping a translation from a second thread, handles on eight threads and the plain functions
+# from four, under the thread sanitizer.
 export TSAN_OPTIONS=halt_on_error=1
-SUITE_TARGET=test_forward SUITE_TESTS='^ForwardDriver\.Stop' \
-  run_suite "clang, thread sanitizer (stopping a translation from another thread)" \
+SUITE_TARGET="test_forward test_reentrant" SUITE_TESTS='^ForwardDriver\.Stop|^ReentrantThreads\.' \
+  run_suite "clang, thread sanitizer (threads and stopping a translation from another thread)" \
   "$root/build-tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCMAKE_BUILD_TYPE=Debug -DBRAILLE_SANITIZE=thread -DBRAILLE_WITH_LIBLOG=OFF \
   -DBRAILLE_BUILD_BENCH=OFF || status=1

@@ -849,6 +849,7 @@ void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines,
     m_bMath = false;
     m_bUndefined = false;
     for (int i = 0; i < 2 && n > 0 && IsLineBreak(code[n - 1]); ++i) --n;
+    if (n == 0) return;  // no line at all
     const int cells =
         m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
     std::wstring& wide = m_displayScratch.lines;

@@ -4,6 +4,7 @@
 #ifndef BRAILLE_WRAPPER_BRAILLETRANSMAIN_H
 #define BRAILLE_WRAPPER_BRAILLETRANSMAIN_H
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -196,7 +197,8 @@ public:
     // undefined-cell passage open), which the call leaves as the code does.
     void ReadDisplay(const BYTE* code, size_t n, std::string& display, UnitLog* units);
     // The display lines of the code for m_nCellCount cells, each followed by "\r\n", from a
-    // fresh marker state; up to two line-break bytes at the end of the code are left out. With
+    // fresh marker state; up to two line-break bytes at the end of the code are left out, and
+    // code of nothing else gives no line. With
     // units, a pair (-1, position) also marks each "\r\n".
     void WrapCode(const BYTE* code, size_t n, std::string& lines, UnitLog* units);
 
@@ -246,5 +248,8 @@ private:
 // The front end of the library's plain functions (BrailleTrans.cpp): built when the library is
 // loaded, destroyed when it is unloaded. An object, whatever its name says.
 extern CBrailleTransMain m_pTransMain;
+// Serializes the plain functions over m_pTransMain, so that hosts calling from several threads
+// get one call at a time. CTranslate::StopTranslate does not take it.
+std::mutex& LegacyLock();
 
 #endif  // BRAILLE_WRAPPER_BRAILLETRANSMAIN_H

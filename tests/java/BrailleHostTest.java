@@ -232,7 +232,41 @@ public final class BrailleHostTest {
         checkEquals("26", hex(forward("and"), 1), "open twice");
     }
 
-    public static void main(String[] args) {
+    /** Four threads translating at once each get their own text's braille and display. */
+    private static void fourThreads() throws InterruptedException {
+        String[] texts = {"점자는 손끝으로 읽는 글자입니다.", "Braille has 63 cells; 1/2 칸.",
+                "\"인용\" 漢字 and the 123", "가나다라 hello world"};
+        String[] code = new String[texts.length];
+        String[] shown = new String[texts.length];
+        for (int k = 0; k < texts.length; k++) {
+            code[k] = hex(forward(texts[k]), forward(texts[k]).length);
+            shown[k] = display(forward(texts[k]));
+        }
+        int[] wrong = new int[texts.length];
+        Thread[] threads = new Thread[texts.length];
+        for (int k = 0; k < texts.length; k++) {
+            final int t = k;
+            threads[k] = new Thread(() -> {
+                for (int i = 0; i < 2000; i++) {
+                    byte[] c = forward(texts[t]);
+                    if (!hex(c, c.length).equals(code[t]) || !display(c).equals(shown[t])) wrong[t]++;
+                }
+            });
+            threads[k].start();
+        }
+        for (Thread t : threads) t.join();
+        for (int k = 0; k < texts.length; k++)
+            checkEquals(0, wrong[k], "thread " + k + " of four: wrong results of 2000");
+    }
+
+    private static String display(byte[] code) {
+        byte[] in = Arrays.copyOf(code, code.length + 1);
+        byte[] out = new byte[8 * in.length + 8];
+        int n = Braille.transForwardReadDisplay(in, out, out.length);
+        return new String(out, 0, Math.max(n, 0), StandardCharsets.ISO_8859_1);
+    }
+
+    public static void main(String[] args) throws InterruptedException {
         revision();
         Braille.open();
         forwardCounts();
@@ -242,6 +276,8 @@ public final class BrailleHostTest {
         display();
         wordwrapLines();
         openCloseOpen();
+        Braille.setGrade(1);
+        fourThreads();
         Braille.close();
         System.out.println(failures == 0 ? "all checks passed" : failures + " checks FAILED");
         System.exit(failures == 0 ? 0 : 1);
