@@ -1,9 +1,10 @@
-/* A C caller of the library's plain interfaces. */
+/* A C caller of the library's plain and reentrant interfaces. */
 #include <string.h>
 #include <wchar.h>
 
 #include "BrailleTrans.h"
 #include "brailleWrapper.h"
+#include "libbraille.h"
 #include "utf8Decoder.h"
 
 /* 0 when the road of one call gives its braille code both ways, else the failing step. */
@@ -57,5 +58,32 @@ int CApiDisplayOfOneCall(void) {
     else if (BrailleTransForwardReadDisplay2(code, 0, 0, out, 32) != 0)
         rc = 8;
     Braille_Close();
+    return rc;
+}
+
+/* 0 when a handle's results, measured first, fill buffers of exactly their size and a buffer one
+ * byte short is reported as cut, else the failing step. */
+int CApiHandleSizesItsBuffers(void) {
+    const char text[] = "\xEA\xB0\x80 and"; /* 가 and */
+    unsigned char code[8];
+    char lines[16];
+    int n, rc = 0;
+    braille_t* b = braille_new();
+    if (b == NULL) return 9;
+    n = braille_forward(b, text, BRAILLE_NUL_TERMINATED, NULL, 0);
+    if (n != 3)
+        rc = 1;
+    else if (braille_forward(b, text, strlen(text), code, (size_t)n + 1) != n ||
+             memcmp(code, "\xA4\x20\x26", 4) != 0)
+        rc = 2;
+    else if (braille_forward(b, text, strlen(text), code, (size_t)n) != n || code[n - 1] != 0)
+        rc = 3; /* cut: the result says 3, the buffer holds 2 bytes and the zero */
+    else if (braille_set_cells(b, 3) != 0 ||
+             braille_wrap(b, (const unsigned char*)"\xA4\x20\x26", 3, lines, sizeof lines) != 9 ||
+             strcmp(lines, "$ \r\n0&4\r\n") != 0)
+        rc = 4;
+    else if (strcmp(braille_version(), BRAILLE_EXPECTED_VERSION) != 0)
+        rc = 5;
+    braille_free(b);
     return rc;
 }

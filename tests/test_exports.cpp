@@ -12,6 +12,7 @@
 
 extern "C" int CApiRoadOfOneCall(void);
 extern "C" int CApiDisplayOfOneCall(void);
+extern "C" int CApiHandleSizesItsBuffers(void);
 
 namespace {
 
@@ -19,6 +20,19 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
     void* lib = dlopen(BRAILLE_LIBRARY, RTLD_NOW);
     ASSERT_NE(lib, nullptr) << dlerror();
     std::vector<const char*> names = {
+        "braille_version",
+        "braille_new",
+        "braille_free",
+        "braille_set_grade",
+        "braille_set_cells",
+        "braille_set_formatter",
+        "braille_stop",
+        "braille_forward",
+        "braille_backward",
+        "braille_display",
+        "braille_wrap",
+        "braille_to_unicode",
+        "braille_positions",
         "Braille_GetVersion",
         "Braille_Open",
         "Braille_Close",
@@ -82,6 +96,7 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
 TEST(Exports, CHeadersServeACaller) {
     EXPECT_EQ(CApiRoadOfOneCall(), 0);
     EXPECT_EQ(CApiDisplayOfOneCall(), 0);
+    EXPECT_EQ(CApiHandleSizesItsBuffers(), 0);
 }
 
 // Inputs that are only read are const: a C++ caller passes literals and const buffers.
