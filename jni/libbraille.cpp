@@ -277,12 +277,17 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         firstByte.reserve(nChars);
         for (size_t i = 0; i < b->charOfByte.size(); ++i)
             if (i == 0 || b->charOfByte[i] != b->charOfByte[i - 1]) firstByte.push_back(i);
+        // What the display read of the code: word wrap leaves out line breaks at its end.
+        size_t readEnd = code.size();
+        if (flags & BRAILLE_POSITIONS_WRAPPED) {
+            for (int k = 0; k < 2 && readEnd > 0 && IsLineBreak(bytes[readEnd - 1]); ++k) --readEnd;
+        }
         for (size_t i = 0; i < std::min(chars, nChars); ++i) {
             const size_t src = i < firstByte.size() ? firstByte[i] : b->ksc.size();
             const ptrdiff_t k = LastAtOrBelow(stepSrc, src);
             const size_t pos = k < 0 ? 0 : stepCode[static_cast<size_t>(k)];
             size_t cell = m;
-            if (pos < code.size()) {
+            if (pos < readEnd) {
                 const ptrdiff_t v = LastAtOrBelow(unitCode, pos);
                 cell = v < 0 ? 0 : unitCell[static_cast<size_t>(v)];
             }

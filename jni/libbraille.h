@@ -80,13 +80,16 @@ BRAILLE_API int braille_forward(braille_t* b, const char* text, size_t len, unsi
 BRAILLE_API int braille_backward(braille_t* b, const unsigned char* code, size_t len, char* out,
                                  size_t size);
 /* Braille code -> display text: braille ASCII, one byte per display cell (letters in lower
- * case), control bytes of the code kept. Each call reads its code on its own: a mathematics
+ * case, but at grade 2 Latin letters and digits as they were copied), control bytes of the code
+ * kept. Each call reads its code on its own: a mathematics
  * passage or undefined-cell block does not carry over to the next call. */
 BRAILLE_API int braille_display(braille_t* b, const unsigned char* code, size_t len, char* out,
                                 size_t size);
 /* Braille code -> the display lines of braille_set_cells cells, each ended by "\r\n": the
  * display text of braille_display, broken at blanks (a word longer than a line is cut), with
- * the signs each line needs of its own. A line break at the end of the code is ignored; empty
+ * the signs each line needs of its own. A line keeps the blank it breaks at, which may stand one
+ * cell past the count, and a line of one unit that needs more cells than the count (a sign and
+ * its letter or digit) is not cut. A line break at the end of the code is ignored; empty
  * code gives no line. */
 BRAILLE_API int braille_wrap(braille_t* b, const unsigned char* code, size_t len, char* out,
                              size_t size);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the built tree, or unpacks its Debian packages, into a scratch root and builds and runs
 # programs against those files alone: a C program with pkg-config's flags, and a CMake project
-# (C and C++) with find_package(libbraille). Also runs the installed braille command.
+# (C and C++) with find_package(libbraille). Also runs the installed braille command and imports
+# the installed Python package.
 #   check-install.sh install|deb BUILD_DIR WORK_DIR VERSION
-# The compilers come from CC and CXX (default cc and c++).
+# The compilers come from CC and CXX (default cc and c++), the interpreter from PYTHON (default
+# /usr/bin/python3).
 set -euo pipefail
 mode=$1 build=$2 work=$3 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,7 +51,7 @@ esac
 
 # Exactly the public headers, in one folder.
 headers=$(cd "$prefix/include" && find . -type f | sort | tr '\n' ' ')
-[[ $headers == "./libbraille/BrailleExport.h ./libbraille/BrailleTrans.h ./libbraille/brailleWrapper.h ./libbraille/utf8Decoder.h " ]] ||
+[[ $headers == "./libbraille/BrailleExport.h ./libbraille/BrailleTrans.h ./libbraille/brailleWrapper.h ./libbraille/libbraille.h ./libbraille/utf8Decoder.h " ]] ||
   fail "installed headers: $headers"
 lib=$(find "$prefix" -name libbraille.so)
 [[ -n $lib ]] || fail "no libbraille.so under $prefix"
@@ -60,7 +62,8 @@ libdir=$(dirname "$lib")
 expect_c="version $version
 code AE F3 B5 AE 20 26 20 C0 C1
 display .s5. 0& #ab
-back 점자 and 12"
+back 점자 and 12
+handle $version ⠨⠎⠢⠨⠀⠴⠯⠀⠼⠁⠃"
 expect_cpp="version $version
 display .s5."
 
@@ -96,4 +99,23 @@ out=$(LD_LIBRARY_PATH=$libdir "$work/cmake-build/consumer_cpp") || fail "CMake C
 # The command.
 [[ $("$prefix/bin/braille" --version) == "braille (libbraille) $version" ]] || fail "braille --version"
 [[ $("$prefix/bin/braille" forward 점자) == "⠨⠎⠢⠨" ]] || fail "braille forward"
-echo "check-install: $mode: $prefix serves pkg-config, find_package and the braille command"
+
+# The Python package, imported from a scratch directory: it loads the library installed beside it.
+python=${PYTHON:-/usr/bin/python3}
+package=$(find "$prefix" -path '*/libbraille/__init__.py')
+[[ -n $package ]] || fail "no Python package under $prefix"
+site=$(dirname "$(dirname "$package")")
+scratch=$(mktemp -d "$work/python.XXXXXX")
+out=$(cd "$scratch" && env -u LIBBRAILLE_LIBRARY PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 \
+  "$python" -c '
+import os, libbraille
+print(libbraille.Translator().cells("점자"), libbraille.__version__)
+print(os.path.realpath(libbraille.library_path))
+print(*sorted({l.split()[-1] for l in open("/proc/self/maps") if l.rstrip().endswith("/libbraille.so")}))
+') || fail "importing the Python package failed"
+real=$(realpath "$lib")
+[[ $out == "⠨⠎⠢⠨ $version
+$real
+$real" ]] || fail "the Python package printed: $out"
+
+echo "check-install: $mode: $prefix serves pkg-config, find_package, the braille command and Python"
