@@ -136,6 +136,10 @@ def seeds(lib):
                       for i, t in enumerate(korean_text)] +
                      [bytes([1]) + step_setup(i % 3, i % 6) + c for i, c in enumerate(codes)
                       if c and c[0] >= 0xA0])
+    # grade, cells, flags, output size; text and code alike (each is tried both ways).
+    out["reentrant"] = ([bytes([i % 3, (7, 19, 31)[i % 3], i % 2]) + size(i % 5, 3 + i) +
+                         t.encode("utf-8") for i, t in enumerate(texts)] +
+                        [bytes([i % 3, 31, 1]) + size() + c for i, c in enumerate(all_code)])
     return out
 
 

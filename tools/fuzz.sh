@@ -23,7 +23,7 @@ shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${BRAILLE_FUZZ_DIR:-$root/build-fuzz}
 all=(forward backward display range wordwrap encode_utf8 decode_utf8 translate english hangul
-     predicates)
+     predicates reentrant)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do
