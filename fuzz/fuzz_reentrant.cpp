@@ -44,6 +44,18 @@ const unsigned char* Bytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
+// The functions from braille code to text, which share one signature.
+using CodeFunction = int (*)(braille_t*, const unsigned char*, size_t, char*, size_t);
+
+int FromCode(CodeFunction f, braille_t* b, const std::string& code, const SizeChoice& choice,
+             std::string& whole) {
+    return Sized(
+        [&](uint8_t* out, size_t s) {
+            return f(b, Bytes(code), code.size(), reinterpret_cast<char*>(out), s);
+        },
+        choice, whole);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,24 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(code.find('\0') == std::string::npos);
     if (n >= 0) {
         std::string display, lines, back, unicode;
-        FUZZ_CHECK(Sized(
-                       [&](uint8_t* out, size_t s) {
-                           return braille_display(b, Bytes(code), code.size(),
-                                                  reinterpret_cast<char*>(out), s);
-                       },
-                       choice, display) >= 0);
-        FUZZ_CHECK(Sized(
-                       [&](uint8_t* out, size_t s) {
-                           return braille_wrap(b, Bytes(code), code.size(),
-                                               reinterpret_cast<char*>(out), s);
-                       },
-                       choice, lines) >= 0);
-        FUZZ_CHECK(Sized(
-                       [&](uint8_t* out, size_t s) {
-                           return braille_backward(b, Bytes(code), code.size(),
-                                                   reinterpret_cast<char*>(out), s);
-                       },
-                       choice, back) >= 0);
+        FUZZ_CHECK(FromCode(braille_display, b, code, choice, display) >= 0);
+        FUZZ_CHECK(FromCode(braille_wrap, b, code, choice, lines) >= 0);
+        FUZZ_CHECK(FromCode(braille_backward, b, code, choice, back) >= 0);
         FUZZ_CHECK(Sized(
                        [&](uint8_t* out, size_t s) {
                            return braille_to_unicode(display.data(), display.size(),
@@ -120,24 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // As braille code.
     const bool zero = std::memchr(payload.data(), 0, len) != nullptr;
-    const unsigned char* raw = payload.data();
+    const std::string raw(text, len);
     std::string out;
-    const int d =
-        Sized([&](uint8_t* o,
-                  size_t s) { return braille_display(b, raw, len, reinterpret_cast<char*>(o), s); },
-              choice, out);
-    FUZZ_CHECK(zero ? d == BRAILLE_ECODE : d >= 0);
-    const int w =
-        Sized([&](uint8_t* o,
-                  size_t s) { return braille_wrap(b, raw, len, reinterpret_cast<char*>(o), s); },
-              choice, out);
-    FUZZ_CHECK(zero ? w == BRAILLE_ECODE : w >= 0);
-    const int k = Sized(
-        [&](uint8_t* o, size_t s) {
-            return braille_backward(b, raw, len, reinterpret_cast<char*>(o), s);
-        },
-        choice, out);
-    FUZZ_CHECK(zero ? k == BRAILLE_ECODE : k >= 0);
+    for (const CodeFunction f : {braille_display, braille_wrap, braille_backward}) {
+        const int r = FromCode(f, b, raw, choice, out);
+        FUZZ_CHECK(zero ? r == BRAILLE_ECODE : r >= 0);
+    }
 
     braille_free(b);
     return 0;

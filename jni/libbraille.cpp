@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ int CheckCall(const braille* b, const void* in, size_t& len, const void* out, si
 }
 
 int CheckText(const char* text, size_t len, size_t* chars) {
-    if (!CountUtf8(text, len, chars)) return BRAILLE_ETEXT;
+    if (WellFormedUtf8(text, len, chars) != len || (len > 0 && std::memchr(text, 0, len)))
+        return BRAILLE_ETEXT;
     // The forward buffer holds 16 bytes per character and must stay addressable.
     if (*chars > (static_cast<size_t>(INT_MAX) - 1) / 16) return BRAILLE_ETOOBIG;
     return 0;
@@ -93,6 +95,18 @@ ptrdiff_t LastAtOrBelow(const Seq& seq, const Key& value, size_t from = 0) {
             hi = mid;
     }
     return lo;
+}
+
+// An operation from braille code to text: the arguments checked, op(front, code, len, result)
+// run and its result delivered.
+template <class Op>
+int FromCode(braille* b, const unsigned char* code, size_t len, char* out, size_t size, Op op) {
+    if (const int e = CheckCall(b, code, len, out, size)) return e;
+    if (const int e = CheckCode(code, len)) return e;
+    return Guarded([&] {
+        std::invoke(op, b->front, code, len, b->text);
+        return Deliver(b->text, out, size);
+    });
 }
 
 int Forward(braille& b, const char* text, size_t len, size_t chars, bool logSteps) {
@@ -159,30 +173,21 @@ int braille_forward(braille_t* b, const char* text, size_t len, unsigned char* o
 }
 
 int braille_backward(braille_t* b, const unsigned char* code, size_t len, char* out, size_t size) {
-    if (const int e = CheckCall(b, code, len, out, size)) return e;
-    if (const int e = CheckCode(code, len)) return e;
-    return Guarded([&] {
-        b->front.BackwardUtf8(code, len, b->text);
-        return Deliver(b->text, out, size);
-    });
+    return FromCode(b, code, len, out, size, &CBrailleTransMain::BackwardUtf8);
 }
 
 int braille_display(braille_t* b, const unsigned char* code, size_t len, char* out, size_t size) {
-    if (const int e = CheckCall(b, code, len, out, size)) return e;
-    if (const int e = CheckCode(code, len)) return e;
-    return Guarded([&] {
-        b->front.ReadDisplay(code, len, b->text, nullptr);
-        return Deliver(b->text, out, size);
-    });
+    return FromCode(b, code, len, out, size,
+                    [](CBrailleTransMain& front, const BYTE* c, size_t n, std::string& result) {
+                        front.ReadDisplay(c, n, result, nullptr);
+                    });
 }
 
 int braille_wrap(braille_t* b, const unsigned char* code, size_t len, char* out, size_t size) {
-    if (const int e = CheckCall(b, code, len, out, size)) return e;
-    if (const int e = CheckCode(code, len)) return e;
-    return Guarded([&] {
-        b->front.WrapCode(code, len, b->text, nullptr);
-        return Deliver(b->text, out, size);
-    });
+    return FromCode(b, code, len, out, size,
+                    [](CBrailleTransMain& front, const BYTE* c, size_t n, std::string& result) {
+                        front.WrapCode(c, n, result, nullptr);
+                    });
 }
 
 int braille_to_unicode(const char* display, size_t len, char* out, size_t size) {

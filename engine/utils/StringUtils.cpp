@@ -209,12 +209,11 @@ std::string WideToKsc(const std::wstring& text) {
     return std::string(ksc.data());
 }
 
-bool CountUtf8(const char* s, size_t n, size_t* chars) {
+size_t WellFormedUtf8(const char* s, size_t n, size_t* chars) {
     const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-    size_t count = 0;
-    for (size_t i = 0; i < n; ++count) {
+    size_t count = 0, i = 0;
+    for (; i < n; ++count) {
         const unsigned b = u[i];
-        if (b == 0) return false;
         if (b < 0x80) {
             ++i;
             continue;
@@ -231,37 +230,18 @@ bool CountUtf8(const char* s, size_t n, size_t* chars) {
             follow = 3;
             cp = b & 0x07;
         } else {
-            return false;
+            break;
         }
-        if (n - i <= follow) return false;
-        for (size_t k = 1; k <= follow; ++k) {
-            if ((u[i + k] & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (u[i + k] & 0x3Fu);
-        }
+        if (n - i <= follow) break;
+        size_t k = 1;
+        for (; k <= follow && (u[i + k] & 0xC0) == 0x80; ++k) cp = cp << 6 | (u[i + k] & 0x3Fu);
         const bool overlong = (follow == 2 && cp < 0x800) || (follow == 3 && cp < 0x10000);
-        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        if (k <= follow || overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) break;
         i += follow + 1;
     }
     if (chars != nullptr) *chars = count;
-    return true;
+    return i;
 }
-
-namespace {
-
-void PutUtf8(unsigned cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
 
 void AppendKscAsUtf8(const char* ksc, size_t n, std::string& out) {
     const unsigned char* k = reinterpret_cast<const unsigned char*>(ksc);
@@ -273,7 +253,8 @@ void AppendKscAsUtf8(const char* ksc, size_t n, std::string& out) {
         unsigned cp = 0;
         if (i + 1 < n && k[i + 1] != 0)
             cp = KscCodePoint(static_cast<unsigned>(k[i]) << 8 | k[i + 1]);
-        PutUtf8(cp != 0 ? cp : 0xFFFD, out);
+        const wchar_t c = static_cast<wchar_t>(cp != 0 ? cp : 0xFFFD);
+        AppendUtf8(&c, 1, out);
         i += i + 1 < n ? 2 : 1;
     }
 }

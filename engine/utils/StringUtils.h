@@ -58,9 +58,10 @@ std::wstring KscToWide(const std::string& text);
 // without a KS C 5601 form become blanks. ASCII text is copied as it is.
 std::string WideToKsc(const std::wstring& text);
 
-// The number of characters of the n bytes of UTF-8 at s into *chars when they are well formed
-// (no overlong form, surrogate or value above U+10FFFF) and hold no zero byte; else false.
-bool CountUtf8(const char* s, size_t n, size_t* chars);
+// The length of the longest prefix of the n bytes at s that is well-formed UTF-8 (no overlong
+// form, surrogate or value above U+10FFFF; a zero byte is a character), and its characters in
+// *chars unless chars is null.
+size_t WellFormedUtf8(const char* s, size_t n, size_t* chars);
 
 // The n bytes of KS C 5601 text at ksc appended to out as UTF-8. A code that has no Unicode
 // form, and a lead byte without its trail byte, become U+FFFD.

@@ -202,38 +202,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& opt, std::string& 
 // The byte offset of the first byte of s that does not begin a well-formed UTF-8 sequence
 // (overlong forms, surrogates and values above U+10FFFF are not), or npos.
 size_t InvalidUtf8(const std::string& s) {
-    const size_t n = s.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        size_t len;
-        unsigned cp;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-        } else {
-            return i;
-        }
-        if (i + len > n) return i;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char c = s[i + k];
-            if ((c & 0xC0) != 0x80) return i;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return i;
-        i += len;
-    }
-    return std::string::npos;
+    const size_t good = WellFormedUtf8(s.data(), s.size(), nullptr);
+    return good == s.size() ? std::string::npos : good;
 }
 
 // A blank of Unicode that KS C 5601 lacks (no-break, en, em, thin spaces ...): a blank cell.
