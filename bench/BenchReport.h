@@ -25,6 +25,8 @@ inline double ThreadSeconds() {
 // passes runs and kMinSeconds (fast operations get more runs, up to kMaxPasses).
 constexpr double kMinSeconds = 0.25;
 constexpr int kMaxPasses = 200;
+// The least rounds of the thread rows, whose wall-clock times vary more.
+constexpr int kThreadRounds = 10;
 
 template <class Op>
 double BestSeconds(int passes, Op&& op) {
@@ -53,6 +55,19 @@ struct RateRow {
     std::function<void(RateRow&, int passes)> measure;
 };
 
+// Throughput of the reentrant interface on several threads, a handle each, against one thread
+// with one handle doing the same total work.
+struct ThreadRow {
+    std::string operation;
+    int threads = 0;
+    double one = 0, many = 0;  // characters per second on 1 and on threads; 0 when not measured
+    double machine = 0;        // the speed-up of arithmetic on registers alone, measured beside
+    double target = 0;         // the least speed-up many / one
+    std::string error;         // why the row failed, e.g. the threads' output differs
+    // Measures both, each as the best of at least that many rounds.
+    std::function<void(ThreadRow&, int passes)> measure;
+};
+
 // Cost per byte of braille code at 2 KB and 128 KB inputs.
 struct ScalingRow {
     std::string operation;
@@ -75,6 +90,7 @@ struct HeapRow {
 // reason on stderr.
 std::vector<RateRow> TranslateRates();
 std::vector<RateRow> CodesetRates();
+std::vector<ThreadRow> ThreadRates();
 std::vector<ScalingRow> DisplayScaling();
 std::vector<HeapRow> TranslateHeap();
 std::vector<HeapRow> CodesetHeap();
@@ -83,6 +99,7 @@ std::vector<HeapRow> DisplayHeap();
 // Lines about the inputs, printed above the tables.
 std::vector<std::string> TranslateContext();
 std::vector<std::string> CodesetContext();
+std::vector<std::string> ThreadContext();  // the work, the output check, the cores and target
 
 // Whether the references can run: liblouis built in with both tables, CP949 in iconv.
 bool HaveLiblouis();

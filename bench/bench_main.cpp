@@ -1,11 +1,14 @@
-// braille_bench: the benchmarks of bench_display.cpp, bench_translate.cpp and bench_codeset.cpp.
+// braille_bench: the benchmarks of bench_display.cpp, bench_translate.cpp, bench_codeset.cpp and
+// bench_threads.cpp.
 //
 //   braille_bench [benchmark flags]  Google Benchmark runs; --benchmark_format=json adds the heap
 //                                    use per iteration (allocs_per_iter, max_bytes_used)
 //   braille_bench --report           Markdown tables: throughput of ours against liblouis and
-//                                    iconv, display reading and word wrap per byte, heap per call
-//   braille_bench --check-targets    the same, and exits 1 when a ratio misses its target; 77
-//                                    without liblouis, the FAQ or CP949 in iconv
+//                                    iconv, 8 threads against 1, display reading and word wrap
+//                                    per byte, heap per call; exits 1 when the threads' output
+//                                    differs from one thread's
+//   braille_bench --check-targets    the same, and exits 1 when a ratio or speed-up misses its
+//                                    target; 77 without liblouis, the FAQ or CP949 in iconv
 //   braille_bench --heap             the heap table alone
 //   braille_bench --check-scaling    exits 1 when display reading or word wrap costs more than
 //                                    twice as much per byte at 128 KB as at 2 KB; 77 without the
@@ -124,7 +127,7 @@ bool PrintRates(bool targets) {
             if (r.target > 0) {
                 const bool pass = !Missed(r);
                 ok = ok && pass;
-                std::printf(" %s | %s |", Fixed(r.target, "%gx").c_str(),
+                std::printf(" %s | %s |", Fixed(r.target, "%.2fx").c_str(),
                             pass       ? "ok"
                             : measured ? "FAIL"
                                        : "FAIL (not measured)");
@@ -137,6 +140,60 @@ bool PrintRates(bool targets) {
     }
     if (rows.empty()) ok = false;
     for (const std::string& n : notes) std::printf("\n%s\n", n.c_str());
+    return ok;
+}
+
+// The thread-scaling table; with targets, a target and a result column. False when a row
+// failed (its threads' output differs or a call failed), or with targets missed its target.
+bool PrintThreads(bool targets) {
+    std::vector<ThreadRow> rows = ThreadRates();
+    if (rows.empty()) return !targets;
+    for (ThreadRow& r : rows) {
+        for (int round = 0; round < (targets ? kTargetRounds : 1); ++round) {
+            r.measure(r, kThreadRounds);
+            if (!r.error.empty() || r.many >= r.target * r.one) break;
+        }
+    }
+    const int threads = rows.front().threads;
+    std::printf("\n### Threads\n\n");
+    std::printf(
+        "The reentrant interface (libbraille.h) on %d threads, each with its own handle "
+        "(braille_new), against 1 thread with one handle, on the same work. Best round of each, "
+        "of at least %d and %.2f s (wall-clock time), after one warm-up round; speed-up = "
+        "%d-thread throughput / 1-thread throughput; machine = the same rounds of integer "
+        "arithmetic on registers alone, measured just before: the speed-up the machine itself "
+        "gives then",
+        threads, kThreadRounds, kMinSeconds, threads);
+    if (targets) {
+        std::printf("; a row below its target is measured again, up to %d rounds in all",
+                    kTargetRounds);
+    }
+    std::printf(".\n");
+    for (const std::string& line : ThreadContext()) std::printf("- %s\n", line.c_str());
+    std::printf("\n| operation | 1 thread | %d threads | speed-up | machine |%s\n", threads,
+                targets ? " target | |" : "");
+    std::printf("|---|---:|---:|---:|---:|%s\n", targets ? "---:|---|" : "");
+    bool ok = true;
+    for (const ThreadRow& r : rows) {
+        const bool measured = r.error.empty() && r.one > 0 && r.many > 0;
+        const double speedup = measured ? r.many / r.one : 0;
+        std::printf("| %s | %s | %s | %s | %s |", r.operation.c_str(),
+                    Rate(r.one, "chars/s").c_str(), Rate(r.many, "chars/s").c_str(),
+                    measured ? Fixed(speedup, "%.2fx").c_str() : "—",
+                    r.machine > 0 ? Fixed(r.machine, "%.2fx").c_str() : "—");
+        ok = ok && measured;
+        if (targets) {
+            const bool pass = measured && speedup >= r.target;
+            ok = ok && pass;
+            std::printf(" %s | %s |", Fixed(r.target, "%.2fx").c_str(),
+                        pass       ? "ok"
+                        : measured ? "FAIL"
+                                   : ("FAIL (" + r.error + ")").c_str());
+        } else if (!measured) {
+            std::printf(" not measured: %s", r.error.c_str());
+        }
+        std::printf("\n");
+    }
     return ok;
 }
 
@@ -199,11 +256,13 @@ int Report(bool targets) {
     }
     // Heap first: the liblouis rows then count the buffers it keeps, as in --heap alone.
     const std::vector<HeapRow> heap = HeapRows();
-    const bool ok = PrintRates(targets);
+    const bool ratesOk = PrintRates(targets);
+    const bool threadsOk = PrintThreads(targets);
+    const bool ok = ratesOk && threadsOk;
     PrintScaling();
     PrintHeap(heap);
     if (targets) std::printf("\ntargets: %s\n", ok ? "all met" : "MISSED");
-    return !targets || ok ? 0 : 1;
+    return (!targets || ok) && threadsOk ? 0 : 1;
 }
 
 }  // namespace

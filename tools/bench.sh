@@ -4,8 +4,10 @@
 #   tools/bench.sh --benchmark_filter=Wordwrap       some of them
 #   tools/bench.sh --benchmark_format=json           with heap use per iteration
 #   tools/bench.sh --report                          Markdown tables: ours against liblouis and
-#                                                    iconv, display cost per byte, heap per call
+#                                                    iconv, 8 threads against 1, display cost
+#                                                    per byte, heap per call
 #   tools/bench.sh --check-targets                   the same; exits 1 when a target is missed
+#   tools/bench.sh --benchmark_filter=BM_Threads     the thread rows alone (Google Benchmark)
 #   tools/bench.sh --heap                            the heap table alone
 #   tools/bench.sh --check-scaling                   the per-byte scaling check
 # liblouis (package liblouis-dev) is optional: without it only our rows run.
