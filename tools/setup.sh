@@ -12,6 +12,8 @@ have /usr/bin/clang++ || missing+=(clang)
 have "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-*.a" || missing+=(libclang-rt-dev)
 have /usr/include/gtest/gtest.h || missing+=(libgtest-dev)
 have /usr/bin/python3 || missing+=(python3)
+# The Python package's tests.
+have "/usr/lib/python3/dist-packages/pytest" || missing+=(python3-pytest)
 # The install and package tests: pkg-config, and CPack's Debian generator (dpkg-shlibdeps, file).
 have /usr/bin/pkg-config || missing+=(pkgconf)
 have /usr/bin/dpkg-shlibdeps || missing+=(dpkg-dev)
