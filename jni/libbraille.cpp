@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,8 @@ int Guarded(F&& f) {
 
 // The index of the last entry of a non-decreasing sequence at or below value, or -1.
 template <class Seq, class Key>
-ptrdiff_t LastAtOrBelow(const Seq& seq, const Key& value, size_t from = 0) {
-    ptrdiff_t lo = static_cast<ptrdiff_t>(from) - 1;
+ptrdiff_t LastAtOrBelow(const Seq& seq, const Key& value) {
+    ptrdiff_t lo = -1;
     ptrdiff_t hi = static_cast<ptrdiff_t>(seq.size());
     while (hi - lo > 1) {
         const ptrdiff_t mid = lo + (hi - lo) / 2;
@@ -125,15 +126,14 @@ const char* braille_version(void) {
 }
 
 braille_t* braille_new(void) {
-    braille* b = new (std::nothrow) braille;
-    if (b == nullptr) return nullptr;
+    std::unique_ptr<braille> b;
     try {
+        b = std::make_unique<braille>();
         b->front.OpenTranslator();
     } catch (const std::exception&) {
-        delete b;
         return nullptr;
     }
-    return b;
+    return b.release();
 }
 
 void braille_free(braille_t* b) {
@@ -204,18 +204,13 @@ int braille_to_unicode(const char* display, size_t len, char* out, size_t size) 
         text.reserve(len * 3);
         for (size_t i = 0; i < len; ++i) {
             const unsigned char c = static_cast<unsigned char>(display[i]);
-            unsigned cp = c;
-            if (c >= 0x20 && c < 0x7F)
-                cp = 0x2800u + static_cast<unsigned>(BrailleAsciiDots(c));
-            else if (c >= 0x7F)
-                cp = 0xFFFD;
-            if (cp < 0x80) {
-                text += static_cast<char>(cp);
-            } else {
-                text += static_cast<char>(0xE0 | (cp >> 12));
-                text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                text += static_cast<char>(0x80 | (cp & 0x3F));
+            if (c < 0x20) {
+                text += static_cast<char>(c);
+                continue;
             }
+            const wchar_t cell =
+                c < 0x7F ? static_cast<wchar_t>(0x2800 + BrailleAsciiDots(c)) : L'\uFFFD';
+            AppendUtf8(&cell, 1, text);
         }
         return Deliver(text, out, size);
     });

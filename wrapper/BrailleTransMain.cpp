@@ -746,14 +746,20 @@ void CBrailleTransMain::WrapInto(HANPCHAR pszChars, std::wstring& lines) {
     if (pszChars == nullptr) return;
     size_t len = std::strlen(reinterpret_cast<const char*>(pszChars));
     for (int i = 0; i < 2 && len > 0 && IsLineBreak(pszChars[len - 1]); ++i) pszChars[--len] = 0;
-    // A count above INT_MAX, set from a negative int, counts as 1 as well.
-    const int cells =
-        m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
     try {
-        CBrailleDisplay(*this, CByteReader(pszChars, len)).Wrap(cells, lines);
+        WrapLines(pszChars, len, lines, nullptr);
     } catch (const std::exception&) {
         lines.clear();
     }
+}
+
+void CBrailleTransMain::WrapLines(const BYTE* code, size_t n, std::wstring& lines, UnitLog* units) {
+    // A count above INT_MAX, set from a negative int, counts as 1 as well.
+    const int cells =
+        m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
+    CBrailleDisplay reader(*this, CByteReader(code, n));
+    reader.SetUnitLog(units);
+    reader.Wrap(cells, lines);
 }
 
 // --- Operations of the reentrant interface ---------------------------------------------------
@@ -850,13 +856,9 @@ void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines,
     m_bUndefined = false;
     for (int i = 0; i < 2 && n > 0 && IsLineBreak(code[n - 1]); ++i) --n;
     if (n == 0) return;  // no line at all
-    const int cells =
-        m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
     std::wstring& wide = m_displayScratch.lines;
     wide.clear();
-    CBrailleDisplay reader(*this, CByteReader(code, n));
-    reader.SetUnitLog(units);
-    reader.Wrap(cells, wide);
+    WrapLines(code, n, wide, units);
     lines.resize(wide.size());
     for (size_t i = 0; i < wide.size(); ++i) lines[i] = static_cast<char>(wide[i] & 0xFF);
     m_displayScratch.Trim(kKeepScratch);

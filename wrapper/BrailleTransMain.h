@@ -234,6 +234,8 @@ private:
     void TrimScratch(size_t maxBytes);
     // The wrapped lines of pszChars into lines (cleared first).
     void WrapInto(HANPCHAR pszChars, std::wstring& lines);
+    // The lines of the n bytes of code for m_nCellCount cells, appended to lines.
+    void WrapLines(const BYTE* code, size_t n, std::wstring& lines, UnitLog* units);
 
     bool m_bOpen;
     // Scratch of forward and backward translation, kept from call to call: the text as UTF-8,
