@@ -770,11 +770,10 @@ void CBrailleTransMain::Utf8ToKsc(const char* utf8, size_t n, size_t nChars, std
     ksc.clear();
     if (charOfByte == nullptr) {
         // A character gives at most as many KS C 5601 bytes as it has UTF-8 bytes.
-        std::vector<char>& buf = m_ksc;
-        buf.resize(n + 1);
+        ksc.resize(n + 1);
         const int written = decode_UTF8(u, static_cast<int>(std::min<size_t>(n, INT_MAX)),
-                                        buf.data(), static_cast<int>(buf.size()));
-        if (written > 0) ksc.assign(buf.data(), static_cast<size_t>(written));
+                                        &ksc[0], static_cast<int>(ksc.size()));
+        ksc.resize(written > 0 ? static_cast<size_t>(written) : 0);
         return;
     }
     // Character by character, which converts alike: the conversion keeps no state.
