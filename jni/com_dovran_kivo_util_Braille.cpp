@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "BrailleTransMain.h"
+#include "StringUtils.h"
 #include "brailleWrapper.h"
-#include "utf8Decoder.h"
 
 JNIEnv* env_global = nullptr;
 
@@ -88,6 +88,22 @@ size_t Utf8Prefix(const unsigned char* utf8, size_t len, size_t room) {
     return cut;
 }
 
+// The n UTF-16 units of a Java string as wide characters: a surrogate pair becomes one code
+// point; a lone surrogate stays as it is and U+0000 becomes U+FFFD, so that the text goes on
+// after them (the front end gives each one blank).
+void WidenUtf16(const jchar* s, size_t n, std::wstring& text) {
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned u = s[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF &&
+            sizeof(wchar_t) >= 4) {
+            text += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00u));
+            ++i;
+        } else {
+            text += static_cast<wchar_t>(u == 0 ? 0xFFFD : u);
+        }
+    }
+}
+
 jint TransForward(JNIEnv* env, jstring input, jbyteArray output, jint outputLength) {
     // No conversion of the library depends on the locale; the request is kept for the host,
     // one thread at a time.
@@ -99,11 +115,11 @@ jint TransForward(JNIEnv* env, jstring input, jbyteArray output, jint outputLeng
 
     const jsize length = env->GetStringLength(input);
     // Allocated before the characters are taken, so a failure leaves nothing to release.
-    std::wstring text(length > 0 ? static_cast<size_t>(length) : 0, L'\0');
+    std::wstring text;
+    text.reserve(length > 0 ? static_cast<size_t>(length) : 0);
     const jchar* chars = env->GetStringChars(input, nullptr);
     if (chars == nullptr) return 0;
-    // One wide character per UTF-16 unit: a surrogate pair stays two surrogates.
-    std::copy(chars, chars + text.size(), text.begin());
+    WidenUtf16(chars, static_cast<size_t>(length > 0 ? length : 0), text);
     env->ReleaseStringChars(input, chars);
 
     ByteElements out(env, output);
@@ -137,22 +153,19 @@ jint TransBackward(unsigned char* code, const ByteElements& out, jint outputLeng
     std::vector<char> text(textSize + 1, 0);
     const int result = Braille_TransBackward(code, text.data(), outputLength);
 
-    // A character cut in two by outputLength is dropped rather than spoiling the conversion.
+    // A character cut in two by outputLength is dropped rather than spoiling the conversion; a
+    // code without a Unicode form gives U+FFFD and the rest stays.
     const size_t whole = WholeKscLength(reinterpret_cast<unsigned char*>(text.data()),
                                         result > 0 ? static_cast<size_t>(result) : 0);
-    text[whole] = 0;
-    unsigned char* utf8 = nullptr;
-    int utf8Length = 0;  // counts the terminator
-    encode_UTF8(reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(whole + 1), &utf8,
-                &utf8Length);
-    if (utf8 != nullptr && out.length() > 0) {
+    std::string utf8;
+    AppendKscAsUtf8(text.data(), whole, utf8);
+    if (out.length() > 0) {
         // Text that does not fit is cut at a character boundary; the zero always fits.
-        const size_t textBytes = utf8Length > 0 ? static_cast<size_t>(utf8Length) - 1 : 0;
-        const size_t n = Utf8Prefix(utf8, textBytes, out.length() - 1);
-        std::memcpy(out.get(), utf8, n);
+        const size_t n = Utf8Prefix(reinterpret_cast<const unsigned char*>(utf8.data()),
+                                    utf8.size(), out.length() - 1);
+        std::memcpy(out.get(), utf8.data(), n);
         out.get()[n] = 0;
     }
-    std::free(utf8);
     return result;
 }
 

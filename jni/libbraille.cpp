@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -111,7 +112,7 @@ int FromCode(braille* b, const unsigned char* code, size_t len, char* out, size_
 }
 
 int Forward(braille& b, const char* text, size_t len, size_t chars, bool logSteps) {
-    b.front.Utf8ToKsc(text, len, chars, b.ksc, logSteps ? &b.charOfByte : nullptr);
+    b.front.Utf8ToKsc(text, len, b.ksc, logSteps ? &b.charOfByte : nullptr);
     return b.front.ForwardKsc(b.ksc, chars, b.code, logSteps ? &b.steps : nullptr)
                ? 0
                : BRAILLE_ESTOPPED;
@@ -208,8 +209,9 @@ int braille_to_unicode(const char* display, size_t len, char* out, size_t size) 
                 text += static_cast<char>(c);
                 continue;
             }
-            const wchar_t cell =
-                c < 0x7F ? static_cast<wchar_t>(0x2800 + BrailleAsciiDots(c)) : L'\uFFFD';
+            const wchar_t cell = c < 0x7F    ? static_cast<wchar_t>(0x2800 + BrailleAsciiDots(c))
+                                 : c == 0x7F ? static_cast<wchar_t>(BRL_SEPARATOR_PATTERN)
+                                             : L'\uFFFD';
             AppendUtf8(&cell, 1, text);
         }
         return Deliver(text, out, size);
@@ -273,17 +275,21 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
                 lineBreak || unitCode.empty() ? -1 : static_cast<int>(charOfCode(unitCode[u]));
         }
         // Characters: the first cell of the unit holding their step's first code byte.
-        std::vector<size_t> firstByte;  // each character's first KS C 5601 byte
-        firstByte.reserve(nChars);
-        for (size_t i = 0; i < b->charOfByte.size(); ++i)
-            if (i == 0 || b->charOfByte[i] != b->charOfByte[i - 1]) firstByte.push_back(i);
+        // Each character's first KS C 5601 byte. A character without bytes of its own is a jamo
+        // composed into the syllable before it, or a dropped byte-order mark at the start.
+        constexpr size_t kNone = SIZE_MAX;
+        std::vector<size_t> firstByte(nChars, kNone);
+        for (size_t i = b->charOfByte.size(); i-- > 0;) firstByte[b->charOfByte[i]] = i;
+        for (size_t i = 0; i < nChars; ++i) {
+            if (firstByte[i] == kNone) firstByte[i] = i > 0 ? firstByte[i - 1] : 0;
+        }
         // What the display read of the code: word wrap leaves out line breaks at its end.
         size_t readEnd = code.size();
         if (flags & BRAILLE_POSITIONS_WRAPPED) {
             for (int k = 0; k < 2 && readEnd > 0 && IsLineBreak(bytes[readEnd - 1]); ++k) --readEnd;
         }
         for (size_t i = 0; i < std::min(chars, nChars); ++i) {
-            const size_t src = i < firstByte.size() ? firstByte[i] : b->ksc.size();
+            const size_t src = std::min(firstByte[i], b->ksc.size());
             const ptrdiff_t k = LastAtOrBelow(stepSrc, src);
             const size_t pos = k < 0 ? 0 : stepCode[static_cast<size_t>(k)];
             size_t cell = m;

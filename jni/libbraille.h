@@ -95,7 +95,8 @@ BRAILLE_API int braille_wrap(braille_t* b, const unsigned char* code, size_t len
                              size_t size);
 
 /* Display text -> Unicode braille (UTF-8): each byte 0x20-0x7E becomes its six-dot pattern
- * U+2800-U+283F (a blank is U+2800, either case of a letter the same pattern), control bytes
+ * U+2800-U+283F (a blank is U+2800, either case of a letter the same pattern), the separator
+ * byte 0x7F becomes U+28C0 (dots 7 and 8, which a six-dot display leaves empty), control bytes
  * stay as they are, and any other byte (which no display text holds) becomes U+FFFD. One
  * character per byte, so display positions stay character positions. Needs no handle. */
 BRAILLE_API int braille_to_unicode(const char* display, size_t len, char* out, size_t size);

@@ -166,7 +166,9 @@ TEST(BrailleTransMain, ForwardCountIsSixteenPerCharacterUpToTheOutputSize) {
     tm.CloseTranslator();
 }
 
-TEST(BrailleTransMain, ForwardTextEndsAtAWideCharacterWithoutUtf8Form) {
+// Nothing ends a text: each character without a KS C 5601 form (a surrogate pair as one, a lone
+// surrogate, a value past U+10FFFF, U+0000, a two- or four-byte character) is one blank.
+TEST(BrailleTransMain, ForwardTextGoesOnAfterACharacterWithoutKscForm) {
     CBrailleTransMain tm;
     tm.OpenTranslator();
     struct Case {
@@ -174,22 +176,18 @@ TEST(BrailleTransMain, ForwardTextEndsAtAWideCharacterWithoutUtf8Form) {
         const char* kept;  // UTF-8 of the text that is translated
     };
     const Case cases[] = {
-        {std::wstring(L"\uAC00") + wchar_t(0xD83D) + wchar_t(0xDE00) + L"\uB098", "가"},
-        {std::wstring(L"\uAC00") + wchar_t(0xDC00), "가"},
-        {std::wstring(L"\uAC00") + wchar_t(0xDFFF) + L"a", "가"},
-        {std::wstring(L"\uAC00") + wchar_t(0x110000) + L"a", "가"},
-        {std::wstring(L"\uAC00") + static_cast<wchar_t>(-1) + L"a", "가"},
-        {std::wstring(L"\uAC00") + wchar_t(0) + L"a", "가"},
-        {std::wstring(L"\uAC00") + wchar_t(0xD7FF) + L"a",
-         "가\xED\x9F\xBF"
-         "a"},
-        {std::wstring(L"\uAC00") + wchar_t(0x10FFFF) + L"a",
-         "가\xF4\x8F\xBF\xBF"
-         "a"},
-        {std::wstring(L"\uAC00") + wchar_t(0x1F600) + L"a",
-         "가\xF0\x9F\x98\x80"
-         "a"},
-        {std::wstring(1, wchar_t(0xD800)) + L"a", ""},
+        {std::wstring(L"\uAC00") + wchar_t(0xD83D) + wchar_t(0xDE00) + L"\uB098", "가 나"},
+        {std::wstring(L"\uAC00") + wchar_t(0xDE00) + wchar_t(0xD83D) + L"\uB098", "가  나"},
+        {std::wstring(L"\uAC00") + wchar_t(0xDC00), "가 "},
+        {std::wstring(L"\uAC00") + wchar_t(0xDFFF) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + wchar_t(0x110000) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + static_cast<wchar_t>(-1) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + wchar_t(0) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + wchar_t(0xD7FF) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + wchar_t(0x10FFFF) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + wchar_t(0x1F600) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + wchar_t(0xE9) + wchar_t(0xA0) + L"a", "가  a"},
+        {std::wstring(1, wchar_t(0xD800)) + L"a", " a"},
     };
     for (const Case& c : cases) {
         int n = 0;

@@ -100,7 +100,8 @@ TEST_F(DisplayReading, UnitTable) {
         // Extension codes: three bytes.
         {"D6 A3 C1", 0, ",a", 2},
         {"D6 A1 A1", 0, " ", 2},
-        {"D6 A6 A2", 0, "", 2},             // an empty table entry
+        {"D6 A6 A2", 0, "_e_", 2},          // an empty table entry: the undefined mark
+        {"D6 A2 E8", 0, "", 2},             // unassigned
         {"E0 D6 A3 AB E0", 1, " 5 ", 3},    // spacing from the neighbours
         {"E0 D6 A1 A6 E0", 1, " ,,, ", 3},  // five cells
         // Separator and 0xFF show a blank.
@@ -160,10 +161,14 @@ TEST_F(DisplayReading, MarkerUnitsSetAndClearTheState) {
         bool math;
         bool undefined;
     } steps[] = {
-        {"D7 82", true, false},  {"D7 41", true, false},  // neither opens nor closes
-        {"D7 83", false, false}, {"D8 84", false, true}, {"D8 41", false, true},
-        {"D8 85", false, false}, {"D7", false, false},  // a marker cut off at the end of the string
-                                                        // changes nothing
+        {"D7 82", true, false},
+        {"D7 41", true, false},  // neither opens nor closes
+        {"D7 83", false, false},
+        {"D8 84", false, true},
+        {"D8 41", false, true},
+        {"D8 85", false, false},
+        {"D7", false, false},  // a marker cut off at the end of the string
+                               // changes nothing
         {"D8", false, false},
     };
     for (const auto& step : steps) {

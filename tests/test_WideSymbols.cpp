@@ -107,7 +107,11 @@ TEST_F(WideSymbols, SymbolsAndTheirSpacing) {
         {"D6 A3 E1", "a"},               // full-width a
         {"D6 A1 A1", " "},               // ideographic space
         {"D6 A6 A1", ",'"},              // the one box-drawing entry
-        {"D6 A6 A2", ""},                // an empty entry
+        {"D6 A6 A2", "_e_"},             // an empty entry: the undefined mark
+        {"D6 A9 AC", "_e_"},             // ß
+        {"D6 AA A1", "_e_"},             // Hiragana
+        {"D6 AB F6", "_e_"},             // Katakana
+        {"D6 AC F1", "_e_"},             // Cyrillic
         {"61 D6 A3 AB 62", " 5 "},       // plus between English cells
         {"D6 A3 AB 62", "5"},            // at the start: no rule
         {"A1 D6 A3 AB C0", " 5 "},       // between Hangul and a digit
@@ -142,7 +146,9 @@ TEST_F(WideSymbols, CodesThatShowNothing) {
         "41",        // not an extension code
         "D6",        // cut short
         "D6 A3",     //
-        "D6 AA A1",  // row without symbols
+        "D6 A2 E8",  // unassigned
+        "D6 AA F4",  //
+        "D6 AD A1",  // row without characters
         "D6 C9 A1",  // between the symbol and Hanja rows
         "D6 FE A1",  // past the Hanja rows
         "D6 A3 A0",  // trail byte too small

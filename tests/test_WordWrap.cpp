@@ -99,7 +99,8 @@ TEST_F(WordWrap, UnitWidths) {
         {"D6 A3 C1 E0", 0, 2, 2},        // ",a"
         {"E0 D6 A1 A6 E0", 1, 3, 5},     // " ,,, "
         {"D6 A1 A6 E0", 0, 2, 4},        // ",,, "
-        {"D6 A6 A2 E0", 0, 2, 0},        // an empty table entry
+        {"D6 A6 A2 E0", 0, 2, 3},        // an empty table entry: the undefined mark
+        {"D6 A2 E8 E0", 0, 2, 0},        // unassigned
         {"E0 D6 A3 C1 E0", 1, 3, 2},     // no start or end sign counted for wide letters
         {"D7 82 E0", 0, 1, 0},           // mathematics starts
         {"D7 83 E0", 0, 1, 0},           // and ends

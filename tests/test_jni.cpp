@@ -201,12 +201,19 @@ TEST_F(FakeVm, ForwardRefusalsTouchNothing) {
     EXPECT_EQ(out.bytes, Filled(100).bytes);
 }
 
-TEST_F(FakeVm, ForwardSurrogatePairStopsTheText) {
+// A surrogate pair is one character (one blank); lone surrogates and U+0000 are one blank each.
+TEST_F(FakeVm, ForwardGoesOnAfterSurrogatesAndNul) {
     FakeString in{u"\uAC00\U0001F600\uB098"};
     ASSERT_EQ(in.chars.size(), 4u);
     FakeArray out = Filled(100);
-    EXPECT_EQ(Forward(&in, &out, 100), 64);
-    EXPECT_EQ(Text(out), "\xA4");
+    EXPECT_EQ(Forward(&in, &out, 100), 48);
+    EXPECT_EQ(Text(out), "\xA4 \xE3");
+
+    FakeString lone{std::u16string(u"\uAC00") + char16_t(0xDC00) + char16_t(0xD800) + u'\0' +
+                    u"\uB098"};
+    out = Filled(100);
+    EXPECT_EQ(Forward(&lone, &out, 100), 80);
+    EXPECT_EQ(Text(out), "\xA4   \xE3");
 }
 
 TEST_F(FakeVm, BackwardGivesUtf8AndCountsKscBytes) {

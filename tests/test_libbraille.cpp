@@ -293,7 +293,8 @@ TEST_F(Reentrant, UnicodeBraille) {
     EXPECT_EQ(unicode(".s5."), "⠨⠎⠢⠨");
     EXPECT_EQ(unicode("ABC abc"), "⠁⠃⠉⠀⠁⠃⠉");
     EXPECT_EQ(unicode("@[\\]^_`{|}~"), "⠈⠪⠳⠻⠘⠸⠈⠪⠳⠻⠘");
-    EXPECT_EQ(unicode("a\r\nb\x7F"), "⠁\r\n⠃\xEF\xBF\xBD");
+    EXPECT_EQ(unicode("a\r\nb\x7F"), "⠁\r\n⠃⣀");  // the separator: dots 7 and 8
+    EXPECT_EQ(unicode("a\x80"), "⠁\xEF\xBF\xBD");
     const Results r = RunAll(h.get(), "점자");
     EXPECT_EQ(unicode(r.display), "⠨⠎⠢⠨");
 }
@@ -351,7 +352,10 @@ TEST_F(Reentrant, PositionsOfSmallTexts) {
         {"가 and", 1, {0, 1, 2, 2, 2}, {0, 1, 2, 2, 2}},  // $ 0&4: a contraction
         {"123", 1, {0, 2, 3}, {0, 0, 1, 2}},              // #abc: the sign goes with 1
         {"hi", 0, {0, 1}, {0, 1}},                        // hi
-        {"a😀b", 1, {0, 1, 5}, {0, 1, 1, 1, 1, 2, 2}},     // a    ;b: the emoji as blanks
+        {"a😀b", 1, {0, 1, 2}, {0, 1, 2, 2}},              // a ;b: the emoji as one blank
+        {"\xEF\xBB\xBF가나", 1, {0, 0, 1}, {1, 2}},       // $c: the byte-order mark dropped
+        // 한글 in conjoining jamo, composed: j3@!
+        {"\u1112\u1161\u11AB\u1100\u1173\u11AF", 1, {0, 0, 0, 2, 2, 2}, {0, 0, 3, 3}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(braille_set_grade(h.get(), c.grade), 0);

@@ -21,6 +21,13 @@ CONVERTER_SUPPLIED = {0xA2E6: 0x20AC, 0xA2E7: 0x00AE}
 NO_REVERSE = [(0x3041, 0x3093), (0x30A1, 0x30F6)]  # Hiragana, Katakana
 CYRILLIC = (0x0401, 0x0451)  # must lie outside every reverse range
 
+# The reverse mapping of those ranges, in tables of their own that only the front end reads:
+# (name, first code point, number of entries)
+SUPPLEMENT_TABLES = [
+    ("uni2ksc_Cyrillic_code", 0x0400, 96),
+    ("uni2ksc_Kana_code", 0x3040, 192),
+]
+
 # (name, first code point, number of entries)
 REVERSE_TABLES = [
     ("uni2ksc_code", 0xAC00, 11172),
@@ -115,6 +122,24 @@ def build():
         excluded = any(lo <= u <= hi for lo, hi in NO_REVERSE + [CYRILLIC])
         check(excluded or in_reverse_range(u), "U+%04X (0x%04X) has no reverse entry" % (u, code))
 
+    supplements = []
+    for name, first, size in SUPPLEMENT_TABLES:
+        table = [0] * size
+        for i in range(size):
+            code = inverse.get(first + i)
+            if code is None:
+                continue
+            check(any(lo <= first + i <= hi for lo, hi in NO_REVERSE + [CYRILLIC]),
+                  "U+%04X of %s has a reverse entry already" % (first + i, name))
+            enc = chr(first + i).encode("cp949")
+            check(enc == bytes([code >> 8, code & 0xFF]), "U+%04X encodes differently" % (first + i))
+            table[i] = code
+        supplements.append((name, table))
+    for u in inverse:
+        if any(lo <= u <= hi for lo, hi in NO_REVERSE + [CYRILLIC]):
+            check(any(first <= u < first + size for _, first, size in SUPPLEMENT_TABLES),
+                  "U+%04X lies in no supplement table" % u)
+
     tables = [("ksc2uni_code", main), ("hanja_ksc5601_uni", hanja)]
     tables += [(name, table) for name, _, table in reverse]
 
@@ -129,7 +154,8 @@ def build():
     check(nonzero("uni2ksc_code") == 11172, "uni2ksc_code has zero entries")
     check(nonzero("uni2ksc_hanja_code2") == 268, "uni2ksc_hanja_code2 has zero entries")
     check(sum(sizes.values()) == 67948, "total of %d entries" % sum(sizes.values()))
-    return tables
+    check(sum(1 for _, t in supplements for v in t if v) == 66 + 83 + 86, "supplement count")
+    return tables + supplements
 
 
 def emit(tables):
@@ -138,8 +164,9 @@ def emit(tables):
         "//",
         "// Forward tables map a KS code to its code point, reverse tables a code point to its",
         "// KS code; each is indexed by the offset from its first code and 0 marks no mapping.",
-        "// 0xA2E6 and 0xA2E7 are left 0 (the converter supplies U+20AC and U+00AE); Hiragana,",
-        "// Katakana and Cyrillic have no reverse entries.",
+        "// 0xA2E6 and 0xA2E7 are left 0 (the converter supplies U+20AC and U+00AE). Hiragana,",
+        "// Katakana and Cyrillic have no entries in the reverse tables of decode_UTF8; their own",
+        "// tables (uni2ksc_Cyrillic_code, uni2ksc_Kana_code) serve the translation front end.",
         "",
         '#include "Ksc5601Tables.h"',
         "",

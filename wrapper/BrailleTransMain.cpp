@@ -16,6 +16,8 @@
 #include "EngTable.h"
 #include "ExtAscTable.h"
 #include "HanjaReadings.h"
+#include "Ksc5601Tables.h"
+#include "KscText.h"
 #include "PlatformLog.h"
 #include "PunList.h"
 #include "RevEngTable.h"
@@ -27,8 +29,6 @@ namespace {
 // Bytes of braille code per input character, and of text per braille byte.
 constexpr size_t kForwardFactor = 16;
 constexpr size_t kBackwardFactor = 10;
-// Bytes of UTF-8 (and so of KS C 5601) per wide character.
-constexpr size_t kUtf8Factor = 4;
 // Output size of the scratch conversions of the wide-symbol code; one byte more is allocated so
 // that their results always stay zero-terminated.
 constexpr int kScratchSize = 1024;
@@ -194,7 +194,6 @@ int CBrailleTransMain::TransBackward(const BYTE* szInput, char* szOutput, int nO
 }
 
 void CBrailleTransMain::TrimScratch(size_t maxBytes) {
-    ReleaseIfLarge(m_utf8, maxBytes);
     ReleaseIfLarge(m_ksc, maxBytes);
     ReleaseIfLarge(m_braille, maxBytes);
     ReleaseIfLarge(m_text, maxBytes);
@@ -206,13 +205,9 @@ int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, 
     // Every buffer size must fit in an int for the code-set conversion.
     if (n > (static_cast<size_t>(INT_MAX) - 1) / kForwardFactor) return 0;
 
-    m_utf8.clear();
-    AppendUtf8(sInput, n, m_utf8);  // at most 4n bytes
-    // A character becomes at most as many KS C 5601 bytes as it has UTF-8 bytes, so the text
-    // and its terminator fit. decode_UTF8 fills the whole buffer.
-    m_ksc.resize(kUtf8Factor * n + 1);
-    decode_UTF8(reinterpret_cast<const unsigned char*>(m_utf8.data()),
-                static_cast<int>(m_utf8.size()), m_ksc.data(), static_cast<int>(m_ksc.size()));
+    // At most two KS C 5601 bytes per wide character.
+    m_ksc.clear();
+    WideToKscText(sInput, n, m_ksc);
 
     // The translator writes into a zeroed buffer of 16n bytes: the caller's when it is that
     // large, else scratch of which the caller gets the first nOutputSize bytes.
@@ -225,7 +220,7 @@ int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, 
     } else {
         std::memset(szOutput, 0, size);
     }
-    m_cTranslate.Translate(m_ksc.data(), braille, size);
+    m_cTranslate.Translate(m_ksc.data(), m_ksc.size(), braille, size);
     if (braille != szOutput) std::memcpy(szOutput, braille, count);
     return static_cast<int>(count);
 }
@@ -266,6 +261,11 @@ void CBrailleTransMain::ConvWideBuho(const CByteReader& s, LONG x, std::wstring&
         cells = HanjaCells(s, x, c1, c2);
     } else if (InRange(c1, 0xA1, 0xA9)) {
         WideSymbolCells(s, x, c1, c2, cells);
+    }
+    // A character of KS X 1001 without braille of its own still shows, as the undefined mark.
+    if (cells.empty() && (IsKanaOrCyrillic(c1, c2) ||
+                          (InRange(c1, 0xA1, 0xA9) && KscCodePoint(c1 * 256u + c2) != 0))) {
+        for (const char* m = BRL_UNDEFINED_MARK; *m != 0; ++m) cells += static_cast<wchar_t>(*m);
     }
 }
 
@@ -764,39 +764,11 @@ void CBrailleTransMain::WrapLines(const BYTE* code, size_t n, std::wstring& line
 
 // --- Operations of the reentrant interface ---------------------------------------------------
 
-void CBrailleTransMain::Utf8ToKsc(const char* utf8, size_t n, size_t nChars, std::string& ksc,
+void CBrailleTransMain::Utf8ToKsc(const char* utf8, size_t n, std::string& ksc,
                                   std::vector<size_t>* charOfByte) {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(utf8);
     ksc.clear();
-    if (charOfByte == nullptr) {
-        // A character gives at most as many KS C 5601 bytes as it has UTF-8 bytes.
-        ksc.resize(n + 1);
-        const int written = decode_UTF8(u, static_cast<int>(std::min<size_t>(n, INT_MAX)),
-                                        &ksc[0], static_cast<int>(ksc.size()));
-        ksc.resize(written > 0 ? static_cast<size_t>(written) : 0);
-        return;
-    }
-    // Character by character, which converts alike: the conversion keeps no state.
-    charOfByte->clear();
-    charOfByte->reserve(n);
-    ksc.reserve(n);
-    size_t c = 0;
-    for (size_t i = 0; i < n && c < nChars; ++c) {
-        size_t len = 1;
-        if (u[i] >= 0xF0)
-            len = 4;
-        else if (u[i] >= 0xE0)
-            len = 3;
-        else if (u[i] >= 0xC0)
-            len = 2;
-        char piece[8];
-        const int written = decode_UTF8(u + i, static_cast<int>(len), piece, sizeof piece);
-        for (int k = 0; k < written; ++k) {
-            ksc += piece[k];
-            charOfByte->push_back(c);
-        }
-        i += len;
-    }
+    if (charOfByte != nullptr) charOfByte->clear();
+    Utf8ToKscText(utf8, n, ksc, charOfByte);
 }
 
 bool CBrailleTransMain::ForwardKsc(const std::string& ksc, size_t nChars, std::string& code,

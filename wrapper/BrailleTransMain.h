@@ -70,7 +70,8 @@ public:
     // Display cells (braille ASCII) of the extension code 0xD6 c1 c2 at ptCursor.x of pszChars:
     // a symbol of rows 0xA1-0xA9 from the wide-symbol table, with blanks and a leading `0` for
     // some operators and currency signs; a Hanja as the cells of its Korean reading, contracted
-    // as the braille byte after it asks. Empty for anything else, and for a Hanja while the
+    // as the braille byte after it asks; a symbol without cells of its own, a kana or a Cyrillic
+    // letter as the undefined mark "_e_". Empty for anything else, and for a Hanja while the
     // front end is not open. Any position of a 32-bit x works.
     std::wstring ConvWideBuho(CPoint ptCursor, BYTE* pszChars);
     std::wstring ConvWideBuho(const CByteReader& s, LONG x);
@@ -181,11 +182,10 @@ public:
     // Each display unit read: (its first code byte, where its display text starts).
     using UnitLog = std::vector<std::pair<int, size_t>>;
 
-    // Well-formed UTF-8 text (n bytes, nChars characters) as KS C 5601 text, as forward
-    // translation converts it. With charOfByte, also the character each KS C 5601 byte comes
+    // UTF-8 text (n bytes) as KS C 5601 text, normalised as forward translation normalises
+    // wide text (KscText.h). With charOfByte, also the character each KS C 5601 byte comes
     // from.
-    void Utf8ToKsc(const char* utf8, size_t n, size_t nChars, std::string& ksc,
-                   std::vector<size_t>* charOfByte);
+    void Utf8ToKsc(const char* utf8, size_t n, std::string& ksc, std::vector<size_t>* charOfByte);
     // Forward-translates KS C 5601 text of nChars characters into code, which grows past the
     // contract's 16 bytes per character when the braille needs it, so that nothing is cut.
     // False when StopTranslate stopped it (code then holds the braille of a prefix).
@@ -241,8 +241,7 @@ private:
     // Scratch of forward and backward translation, kept from call to call: the text as UTF-8,
     // as KS C 5601, the braille code when the caller's buffer is smaller than the translator's,
     // and the text read back.
-    std::string m_utf8;
-    std::vector<char> m_ksc;
+    std::string m_ksc;
     std::vector<BYTE> m_braille;
     std::vector<char> m_text;
 };

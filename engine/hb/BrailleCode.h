@@ -133,6 +133,13 @@ constexpr bool IsHangulCell(unsigned b) {
 constexpr bool IsHangulLeadByte(unsigned b) {
     return (b >= 0xB0 && b <= 0xC8) || b == 0x90 || b == 0xA4;
 }
+// A character of the kana rows of KS X 1001 (0xAA Hiragana, 0xAB Katakana) or of its Cyrillic
+// row 0xAC; unassigned positions are not.
+constexpr bool IsKanaOrCyrillic(unsigned lead, unsigned trail) {
+    return (lead == 0xAA && trail >= 0xA1 && trail <= 0xF3) ||
+           (lead == 0xAB && trail >= 0xA1 && trail <= 0xF6) ||
+           (lead == 0xAC && ((trail >= 0xA1 && trail <= 0xC1) || (trail >= 0xD1 && trail <= 0xF1)));
+}
 
 // --- Cells -----------------------------------------------------------------------------------
 
@@ -140,6 +147,9 @@ constexpr bool IsHangulLeadByte(unsigned b) {
 // (the order of the Unicode braille patterns); 0x60-0x7E are the cells of 0x40-0x5E.
 // Other bytes have no cell and give 0.
 int BrailleAsciiDots(unsigned ch);
+// The Unicode braille pattern that shows the separator byte 0x7F of display text: dots 7 and 8
+// (U+28C0), which a six-dot display leaves empty and which reads back as 0x7F.
+constexpr unsigned BRL_SEPARATOR_PATTERN = 0x28C0;
 
 // --- Key table ---------------------------------------------------------------------------------
 

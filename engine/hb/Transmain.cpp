@@ -157,10 +157,6 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
             case CHAR_HANJA:
                 taken = RunChain(STEP_HANJA, src, i, des, info);
                 break;
-            case CHAR_HIRAGANA:
-                srccount = 2;
-                taken = true;
-                break;
             default:
                 break;
         }
@@ -305,7 +301,8 @@ int CTransmain::FindCharType(const CByteReader& src, passinfo* info) {
         // A jamo marked as an initial consonant.
         if (CTransHan::FindChoSungExt(b2) >= 0) return CHAR_HANGUL;
     }
-    if (b0 == 0xAA && b1 >= 0xA1 && b1 <= 0xF3) return CHAR_HIRAGANA;
+    // Kana and Cyrillic are carried through as the symbols of rows 0xA1-0xA9 are.
+    if (IsKanaOrCyrillic(b0, b1)) return CHAR_KSSYMBOL;
     if (b0 == 0xA4 && b1 > 0xD5) return CHAR_KSSYMBOL;  // archaic jamo
     return type;
 }

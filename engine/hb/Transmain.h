@@ -29,7 +29,6 @@ enum : int {
     CHAR_MATH = 9,
     CHAR_COMPUTER_BRAILLE = 11,
     CHAR_HANJA = 12,
-    CHAR_HIRAGANA = 15,
     CHAR_UNDEFINED = -1,
 };
 

@@ -168,7 +168,8 @@ unsigned long CTranspun::transExtCode(const CByteReader& src, CByteWriter& des,
     if (srcindex >= src.size()) return srcindex;
     const BYTE lead = src[srcindex];
     const BYTE trail = src[srcindex + 1];
-    if (lead >= 0xA1 && lead <= 0xA9 && trail >= 0xA0 && trail <= 0xFE) {
+    if ((lead >= 0xA1 && lead <= 0xA9 && trail >= 0xA0 && trail <= 0xFE) ||
+        IsKanaOrCyrillic(lead, trail)) {
         des.Put(BRL_EXTENSION, lead, trail);
         srcindex += 2;
     } else {

@@ -27,7 +27,8 @@ public:
     // The driver's entry for KS C 5601 symbols; always consumes at least one byte of a
     // non-empty source.
     unsigned long transExtCode(const CByteReader& src, CByteWriter& des, passinfo* info);
-    // A symbol of rows 0xA1-0xA9 at srcindex becomes an extension code (srcindex + 2);
+    // A symbol of rows 0xA1-0xA9, a kana or a Cyrillic letter at srcindex becomes an extension
+    // code (srcindex + 2);
     // anything else is skipped alone (srcindex + 1). Returns the new srcindex.
     unsigned long transExtCode(const CByteReader& src, CByteWriter& des, unsigned long& srcindex);
 

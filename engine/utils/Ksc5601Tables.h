@@ -23,6 +23,10 @@ extern const uint16_t uni2ksc_Kiho_code4[1024];    // U+3000-U+33FF
 extern const uint16_t uni2ksc_Kiho_code5[256];     // U+FF00-U+FFFF
 extern const uint16_t uni2ksc_hanja_code1[20896];  // U+4E00-U+9F9F
 extern const uint16_t uni2ksc_hanja_code2[268];    // U+F900-U+FA0B
+// The rows the reverse tables leave out (decode_UTF8 gives spaces for them); read by the
+// translation front end only.
+extern const uint16_t uni2ksc_Cyrillic_code[96];  // U+0400-U+045F
+extern const uint16_t uni2ksc_Kana_code[192];     // U+3040-U+30FF
 
 // The code point of a main-band KS code (lead byte first), or 0 when the code lies outside
 // the band or is unassigned.
@@ -37,6 +41,24 @@ inline unsigned KscCodePoint(unsigned code) {
     if (code >= kKscHanjaFirst && code <= kKscHanjaLast)
         return hanja_ksc5601_uni[code - kKscHanjaFirst];
     return KscMainCodePoint(code);
+}
+
+// The KS code of code point u, lead byte first, for every character of code page 949, or 0 when
+// it has none (ASCII included: it needs no code).
+inline unsigned KscOfCodePoint(unsigned u) {
+    if (u < 0x80) return 0;
+    if (u <= 0x00FE) return uni2ksc_Kiho_code1[u];
+    if (u >= 0x0101 && u <= 0x03FE) return uni2ksc_Kiho_code2[u - 0x100];
+    if (u >= 0x0400 && u <= 0x045F) return uni2ksc_Cyrillic_code[u - 0x400];
+    if (u >= 0x2000 && u <= 0x26FF) return uni2ksc_Kiho_code3[u - 0x2000];
+    if (u >= 0x3040 && u <= 0x30FF && uni2ksc_Kana_code[u - 0x3040] != 0)
+        return uni2ksc_Kana_code[u - 0x3040];
+    if (u >= 0x3000 && u <= 0x33FF) return uni2ksc_Kiho_code4[u - 0x3000];
+    if (u >= 0x4E00 && u <= 0x9F9F) return uni2ksc_hanja_code1[u - 0x4E00];
+    if (u >= 0xAC00 && u <= 0xD7A3) return uni2ksc_code[u - 0xAC00];
+    if (u >= 0xF900 && u <= 0xFA0B) return uni2ksc_hanja_code2[u - 0xF900];
+    if (u >= 0xFF00 && u <= 0xFFFF) return uni2ksc_Kiho_code5[u - 0xFF00];
+    return 0;
 }
 
 #endif  // BRAILLE_ENGINE_UTILS_KSC5601TABLES_H

@@ -91,10 +91,36 @@ public final class BrailleHostTest {
     private static void surrogates() {
         byte[] out = new byte[100];
         Arrays.fill(out, (byte) 0x55);
-        // 가, U+1F600 as two surrogates, 나: four units.
+        // 가, U+1F600 as two surrogates, 나: three characters.
         int n = Braille.transForward("\uAC00\uD83D\uDE00\uB098", out, 100);
-        checkEquals(64, n, "a surrogate pair counts as two characters");
-        checkEquals("A400", hex(out, 2), "the text stops at the first surrogate");
+        checkEquals(48, n, "a surrogate pair counts as one character");
+        checkEquals("A420E300", hex(out, 4), "the emoji is one blank and the text goes on");
+    }
+
+    /** Text from a phone or the web survives: each character without braille is one blank. */
+    private static void nothingLost() {
+        String[][] cases = {
+            // input, the text read back
+            {"\uC55E \uD83D\uDE00 \uB4A4 text", "\uC55E   \uB4A4 text"},
+            {"\uAC00\uD800\uB098", "\uAC00 \uB098"},  // lone high surrogate
+            {"\uDC00abc \uAC00", " abc \uAC00"},  // lone low surrogate
+            {"\uAC00\uDE00\uD83D\uB098", "\uAC00  \uB098"},  // a pair the wrong way round
+            {"a\u0000b \uAC00", "a b \uAC00"},
+            {"\uD83D\uDC4D\uD83C\uDFFD ok", "   ok"},  // thumbs up and its skin tone
+            {"\u041F\u0440\u0438\u0432\u0435\u0442", "\u041F\u0440\u0438\u0432\u0435\u0442"},
+            {"\u3072\u3089\u304C\u306A \u30AB\u30BF\u30AB\u30CA",
+             "\u3072\u3089\u304C\u306A \u30AB\u30BF\u30AB\u30CA"},
+            {"\u1112\u1161\u11AB\u1100\u1173\u11AF", "\uD55C\uAE00"},  // decomposed 한글
+            {"\uFEFF\uAC00\uB098", "\uAC00\uB098"},  // byte-order mark
+            {"caf\u00E9 \u00DF \u00C6", "caf  \u00DF \u00C6"},
+        };
+        for (String[] c : cases) {
+            byte[] code = forward(c[0]);
+            checkEquals(c[1], backward(code, 10 * code.length + 1), "round trip of " + c[0]);
+        }
+        // A code that has no Unicode form (row 0xC9) reads as U+FFFD; the rest stays.
+        byte[] code = {(byte) 0xA4, (byte) 0xD6, (byte) 0xC9, (byte) 0xA1, (byte) 0xE3, 0};
+        checkEquals("\uAC00\uFFFD\uB098", backward(code, 64), "one bad code empties nothing");
     }
 
     private static void grades() {
@@ -271,6 +297,7 @@ public final class BrailleHostTest {
         Braille.open();
         forwardCounts();
         surrogates();
+        nothingLost();
         grades();
         backwardText();
         display();

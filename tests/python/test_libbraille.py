@@ -155,7 +155,6 @@ def test_text_without_braille_does_not_break():
         t.wrap(text)
 
 
-@pytest.mark.xfail(strict=True, reason="braille_forward writes one blank per UTF-8 byte")
 def test_text_without_braille_is_one_blank_as_in_tool(tool):
     t = libbraille.Translator()
     for text in ["😀", "a é b"]:
