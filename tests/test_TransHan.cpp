@@ -119,8 +119,8 @@ TEST_F(HangulForward, StandaloneJamo) {
         {"ㅖ", "DD AD "},
         {"ㅢ", "DD F7 "},
         {"ㄱㅏ", "DD E1 DD BC "},
-        {"ㄱ.", "DD E1 "},  // the full stop after a lone consonant is dropped
-        {"ㅤ", ""},        // the filler is consumed without output
+        {"ㄱ.", "DD E1 "},     // the full stop after a lone consonant is dropped
+        {"ㅤ", "D6 A4 D4 "},  // the filler is carried through, as archaic jamo are
     };
     for (const Case& c : cases) EXPECT_EQ(Brl(c.text), c.brl) << c.text;
 
@@ -241,8 +241,8 @@ TEST_F(HangulForward, IncompleteAndForeignBytes) {
         {{0xB0, 0xA1, 0xB0}, "A4 D7 ", 3},
         {{0xA4}, "D7 ", 1},
         {{0x90}, "D7 ", 1},
-        {{0xB0, 0x20, ' '}, "20 ", 3},  // a stray lead takes its next byte
-        {{0xA4, 0xD5}, "", 2},          // unknown jamo: consumed, nothing written
+        {{0xB0, 0x20, ' '}, "20 ", 3},   // a stray lead takes its next byte
+        {{0xA4, 0xD5}, "D6 A4 D5 ", 2},  // ㅥ, the first archaic jamo
     };
     for (const ByteCase& c : cases) {
         int n = 0;
@@ -282,13 +282,13 @@ TEST_F(HangulForward, EverySyllableAndJamo) {
         int consumed = 0;
         const std::string out = Run(src, &consumed);
         EXPECT_EQ(consumed, 2) << std::hex << trail;
-        if (trail > 0xD5) {
-            EXPECT_EQ(Hex(out), Hex(std::string("\xD6") + src)) << "archaic jamo pass through";
+        if (trail >= 0xD4) {
+            EXPECT_EQ(Hex(out), Hex(std::string("\xD6") + src)) << "filler and archaic jamo";
             continue;
         }
         EXPECT_LE(out.size(), 16u);
+        EXPECT_FALSE(out.empty()) << std::hex << trail;
         for (char b : out) EXPECT_TRUE(IsHangulOutput(BYTE(b))) << std::hex << trail;
-        EXPECT_EQ(out.empty(), trail == 0xD4 || trail == 0xD5) << std::hex << trail;
     }
 }
 

@@ -151,6 +151,8 @@ TEST_F(ForwardDriver, Classification) {
         {{0xC7, 0x53}, CHAR_HANGUL},  // by its lead byte
         {{0xA4, 0xA1}, CHAR_HANGUL},
         {{0xA4, 0xD3}, CHAR_HANGUL},
+        {{0xA4, 0xD4}, CHAR_KSSYMBOL},  // the Hangul filler
+        {{0xA4, 0xD5}, CHAR_KSSYMBOL},  // archaic jamo
         {{0xA4, 0xD6}, CHAR_KSSYMBOL},
         {{0xA1, 0xA1}, CHAR_KSSYMBOL},
         {{0xA9, 0xFE}, CHAR_KSSYMBOL},

@@ -1,6 +1,5 @@
 // Compares the converters code by code with the C library's iconv for CP949.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,55 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "Ksc5601Tables.h"
 #include "TestBytes.h"
+#include "TestIconv.h"
 #include "utf8Decoder.h"
 
 namespace {
-
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (ok()) iconv_close(m_cd);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // True when the whole input converts without error.
-    bool convert(const std::string& in, std::string* out) {
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        std::string src = in;
-        char buf[64];
-        char* ip = &src[0];
-        size_t il = src.size();
-        char* op = buf;
-        size_t ol = sizeof buf;
-        if (iconv(m_cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
-        if (iconv(m_cd, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return false;
-        out->assign(buf, op);
-        return true;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-std::string utf8(unsigned u) {
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
-}
 
 // Reports the first few mismatches in full and counts all of them.
 class Mismatches {
@@ -159,7 +115,7 @@ TEST_F(CodecIconv, DecodeAgreesForEveryCodePointOfTheReverseRanges) {
     int kana = 0;
     for (const auto& range : ranges) {
         for (unsigned u = range[0]; u <= range[1]; ++u) {
-            const std::string in = utf8(u);
+            const std::string in = Utf8Of(u);
             std::string want;
             if (m_fromUtf8.convert(in, &want)) {
                 if (isKana(u)) {
@@ -190,8 +146,8 @@ TEST_F(CodecIconv, CyrillicDecodesToSpaces) {
     int mapped = 0;
     for (unsigned u = 0x0401; u <= 0x0451; ++u) {
         std::string ks;
-        if (m_fromUtf8.convert(utf8(u), &ks)) ++mapped;
-        EXPECT_EQ(decode(utf8(u)), "  ") << std::hex << u;
+        if (m_fromUtf8.convert(Utf8Of(u), &ks)) ++mapped;
+        EXPECT_EQ(decode(Utf8Of(u)), "  ") << std::hex << u;
     }
     EXPECT_EQ(mapped, 66);
 }
@@ -206,7 +162,7 @@ TEST_F(CodecIconv, BrokenUtf8DecodesToSpaces) {
     }
     // Three-byte forms cut after two bytes.
     for (unsigned u : {0x2015u, 0x3131u, 0x4F3Du, 0xAC00u, 0xD7A3u, 0xFFE6u}) {
-        const std::string in = utf8(u).substr(0, 2);
+        const std::string in = Utf8Of(u).substr(0, 2);
         EXPECT_FALSE(m_fromUtf8.convert(in, &ks)) << std::hex << u;
         EXPECT_EQ(decode(in), "  ") << std::hex << u;
     }
@@ -215,6 +171,30 @@ TEST_F(CodecIconv, BrokenUtf8DecodesToSpaces) {
         EXPECT_FALSE(m_fromUtf8.convert(in, &ks)) << Hex(in);
         EXPECT_EQ(decode(in), "    ") << Hex(in);
     }
+}
+
+// The translation front end's mapping reaches every character of code page 949, Cyrillic and
+// kana included: for every code point the KS code is the one iconv gives, or 0 where iconv has
+// none (and for ASCII, which needs no code).
+TEST_F(CodecIconv, FrontEndMapsEveryCodePointAsIconvDoes) {
+    Mismatches bad;
+    int mapped = 0;
+    for (unsigned u = 1; u <= 0x10FFFF; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        std::string ks;
+        unsigned want = 0;
+        if (m_fromUtf8.convert(Utf8Of(u), &ks) && ks.size() == 2) {
+            want = static_cast<unsigned char>(ks[0]) << 8 | static_cast<unsigned char>(ks[1]);
+            ++mapped;
+        }
+        if (KscOfCodePoint(u) != want) {
+            std::ostringstream os;
+            os << "U+" << std::hex << u << ": " << KscOfCodePoint(u) << ", want " << want;
+            bad.add(os.str());
+        }
+    }
+    EXPECT_EQ(bad.count(), 0);
+    EXPECT_EQ(mapped, 12160 + 4888);  // every two-byte code iconv maps
 }
 
 }  // namespace

@@ -80,7 +80,10 @@ CBrailleTransMain::CBrailleTransMain()
       m_nFileType(601),
       m_nDisplayGradeofBrl(1),
       m_nCellCount(32),
-      m_bOpen(false) {}
+      m_bOpen(false) {
+    // The text comes from Unicode, where 0xD6 0xA4 is always the Hanja 聯.
+    m_cTranslate.SetJamoEscape(false);
+}
 
 CBrailleTransMain::~CBrailleTransMain() {
     FreeIndexes();

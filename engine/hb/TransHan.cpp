@@ -29,7 +29,7 @@ void PutCells(CByteWriter& des, const BYTE* cells) {
 bool IsRunCharacter(const CByteReader& src, size_t o) {
     const BYTE lead = src[o], trail = src[o + 1];
     if (lead == 0 || trail == 0) return false;
-    if (lead == 0xA4) return trail <= 0xD5;
+    if (lead == 0xA4) return trail < 0xD4;  // not the filler or the archaic jamo
     return IsHangulLeadByte(lead) || CTransHan::IsUniHan(src.From(o));
 }
 
@@ -54,7 +54,7 @@ unsigned long CTransHan::transhangul(const CByteReader& src, CByteWriter& des, p
     const bool plain = QwertyGrade2(info);
 
     // An initial consonant marked by the extension byte: the jamo standing alone.
-    if (src[0] == BRL_EXTENSION && src[1] == 0xA4) {
+    if (src[0] == BRL_EXTENSION && src[1] == 0xA4 && NewTransmain->m_bJamoEscape) {
         const int k = FindChoSungExt(src[2]);
         if (k >= 0) {
             des.Put(BRL_JAMO_INDICATOR);

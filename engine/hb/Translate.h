@@ -30,6 +30,7 @@ public:
     void SetYakja(BOOL bYak) { m_pTransmain->m_bYakja = bYak; }
     void SetLabeler(BOOL bLabeler) { m_pTransmain->m_bLabeler = bLabeler; }
     void SetDeviceQWERTY(BOOL bQWERTY) { m_pTransmain->m_bQWERTYDevice = bQWERTY; }
+    void SetJamoEscape(BOOL bEscape) { m_pTransmain->m_bJamoEscape = bEscape; }
     // Hands the forward English index to the English translator.
     void SetEngInit(int** pPt) { m_pTransmain->NewTransEng.SetEngInit(pPt); }
     // May be called from another thread: a running translation stops at its next step.

@@ -297,13 +297,14 @@ int CTransmain::FindCharType(const CByteReader& src, passinfo* info) {
     }
 
     // Final checks.
-    if (b0 == BRL_EXTENSION && b1 == 0xA4) {
+    if (b0 == BRL_EXTENSION && b1 == 0xA4 && m_bJamoEscape) {
         // A jamo marked as an initial consonant.
         if (CTransHan::FindChoSungExt(b2) >= 0) return CHAR_HANGUL;
     }
     // Kana and Cyrillic are carried through as the symbols of rows 0xA1-0xA9 are.
     if (IsKanaOrCyrillic(b0, b1)) return CHAR_KSSYMBOL;
-    if (b0 == 0xA4 && b1 > 0xD5) return CHAR_KSSYMBOL;  // archaic jamo
+    // The Hangul filler and the archaic jamo, which the Hangul translator has no cells for.
+    if (b0 == 0xA4 && b1 >= 0xD4) return CHAR_KSSYMBOL;
     return type;
 }
 

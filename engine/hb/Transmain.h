@@ -97,6 +97,10 @@ public:
     BOOL m_bFormatterStartTI = false;
     BOOL m_bFormatterStartTAT = false;
     BOOL m_bQWERTYDevice = false;
+    // The source bytes 0xD6 0xA4 c, c the trail byte of an initial consonant, mark that jamo as
+    // standing alone. Text converted from Unicode cannot hold the mark (there 0xD6 0xA4 is the
+    // Hanja 聯 and c the lead byte of what follows it), so the front end turns it off.
+    BOOL m_bJamoEscape = true;
     UINT m_nFormatter = 0;
     UINT m_nEditBrl = 1;
     std::atomic<BOOL> m_bProcessing{false};
