@@ -73,7 +73,9 @@ BRAILLE_API int braille_set_formatter(braille_t* b, int on);
  * call returns BRAILLE_ESTOPPED soon after. Does nothing when none is running. */
 BRAILLE_API void braille_stop(braille_t* b);
 
-/* UTF-8 text -> braille code. The code never holds a zero byte. */
+/* UTF-8 text -> braille code. The code never holds a zero byte. A leading byte-order mark is
+ * dropped and conjoining jamo (decomposed Hangul) are composed; each character that code page
+ * 949 lacks (an emoji, say) is one blank cell, and reads back as a space. */
 BRAILLE_API int braille_forward(braille_t* b, const char* text, size_t len, unsigned char* out,
                                 size_t size);
 /* Braille code -> UTF-8 text. Codes whose text has no Unicode form give U+FFFD. */

@@ -314,7 +314,10 @@ unsigned long CTransmain::transspace(const CByteReader& src, CByteWriter& des, p
     info->flags &= ~0x20;
     size_t n = 0;
     while (src[n] == ' ') ++n;
-    for (size_t k = 0; k < n; ++k) des.Put(BRL_BLANK);
+    for (size_t k = 0; k < n; ++k) {
+        LogPosition(src.From(k), des.size());
+        des.Put(BRL_BLANK);
+    }
     if (n > 0) {
         info->prevproc = PREV_SPACE;
         info->prevchar = 0x20;
