@@ -34,7 +34,14 @@ TEXTS = [
     "{and} and", "@m x @e", "^Co", "@[x@]", "@SP12", "\x1ccbi\x1fab\x1ctxi\x1f",
     "龜", "龜애", "漢字", "＋－＊＝", "가…나", "１＄", "ＡＢＣ", "α β", "Ⅳ", "㈜",
     "가\r\n나", "\t가", "あ",
+    # Text from phones and other systems: emoji, Cyrillic, kana, decomposed Hangul, a
+    # byte-order mark, symbols without braille of their own, 聯 before Hangul, the filler.
+    "앞 😀 뒤", "Привет", "ひらがな カタカナ", "\u1112\u1161\u11ab\u1100\u1173\u11af",
+    "\ufeff가", "ß ┌─┐", "聯도", "ㅤㅥ", "café\u00a0ok",
 ]
+
+# Wide text as a UTF-16 host hands it over, one unit per wchar_t: pairs and lone surrogates.
+WIDE_TEXTS = ["가\ud83d\ude00나", "가\ud800나\udc00", "\ude00\ud83d"]
 
 # Braille code of the backward and display tests' tables (hex).
 CODES = [
@@ -109,8 +116,8 @@ def seeds(lib):
                                            for ch in t)]
 
     out = {}
-    out["forward"] = [bytes([i % 4, i % 2, 0]) + size() + t.encode("utf-32-le")
-                      for i, t in enumerate(texts)]
+    out["forward"] = [bytes([i % 4, i % 2, 0]) + size() + t.encode("utf-32-le", "surrogatepass")
+                      for i, t in enumerate(texts + WIDE_TEXTS)]
     out["backward"] = [bytes([i % 3, i % 64, i % 3]) + size() + size() + c
                        for i, c in enumerate(all_code)]
     out["display"] = [bytes([i % 3, i % 4, 64, 128, 192]) + size() + c
