@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BrailleTool.h"
+#include "CellText.h"
+#include "Pipeline.h"
+#include "StringUtils.h"
+#include "TestFaq.h"
 #include "TestProcess.h"
+#include "brailleWrapper.h"
 
 namespace {
 
@@ -137,54 +145,207 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot open '/nonexistent/x.txt': No such file or directory"},
         ErrorCase{{"-i", "/"}, "", kExitNoInput, "cannot read '/': it is a directory"}));
 
+// A run over lines with faults: every line still gives its output, each fault is reported
+// once with its line and column, and the run exits with 65.
+struct LineCase {
+    std::vector<std::string> args;
+    std::string input, out;
+    std::string err;  // all of standard error
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    PrintArgs(c.args, os);
+}
+
+class ToolLineFaults : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ToolLineFaults, AreReportedAndTheLinesStillTranslated) {
+    const LineCase& c = GetParam();
+    const ToolRun r = Tool(c.args, c.input);
+    EXPECT_EQ(r.status, kExitData);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+// The messages of lines of standard input, each {line number, message}.
+std::string InputErrors(std::initializer_list<std::pair<int, std::string>> messages) {
+    std::string err;
+    for (const auto& m : messages)
+        err += "braille: standard input:" + std::to_string(m.first) + ": " + m.second + "\n";
+    return err;
+}
+
+// The message of a line given as arguments.
+std::string ArgumentError(const std::string& message) {
+    return "braille: argument:1: " + message + "\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ToolErrors,
+    Text, ToolLineFaults,
     ::testing::Values(
-        // The line is skipped, reported with its number; the others are translated.
-        ErrorCase{{"-f", "hex"},
-                  "가\na\xC3(\n가\n",
-                  kExitData,
-                  "braille: standard input:2: invalid UTF-8 at byte 2: line skipped",
-                  "A4\nA4\n"},
-        ErrorCase{{"-f", "hex"}, "\xED\xA0\x80\n", kExitData, "invalid UTF-8 at byte 1"},
-        ErrorCase{{"-f", "hex"}, "\xC0\xAF\n", kExitData, "invalid UTF-8 at byte 1"},
-        ErrorCase{{"-f", "hex"},
-                  std::string("a\0b\n", 4),
-                  kExitData,
-                  "standard input:1: NUL character at byte 2: line skipped"},
-        // A character without braille is reported and becomes one blank.
-        ErrorCase{{"-f", "hex", "forward", "가😀나"},
-                  "",
-                  kExitData,
-                  "argument:1: U+1F600 at column 2 has no braille (not in KS C 5601): "
-                  "translated as a blank",
-                  "A4 20 E3\n"},
-        ErrorCase{{"-f", "hex", "forward", "©가😀"},
-                  "",
-                  kExitData,
-                  "argument:1: 2 characters have no braille (not in KS C 5601), the first U+00A9 "
-                  "at column 1: translated as blanks",
-                  "20 A4 20\n"},
-        ErrorCase{{"-f", "hex", "back"},
-                  "AE G3\nAE F\n00\n",
-                  kExitData,
-                  "standard input:1: not a hex digit at column 4",
-                  ""},
-        ErrorCase{{"-f", "hex", "back"}, "AE F\n", kExitData, "odd number of hex digits"},
-        ErrorCase{{"-f", "hex", "back"},
-                  "AE 00 F3\n",
-                  kExitData,
-                  "byte 00 at column 4 (braille code ends at 00)"},
-        ErrorCase{{"back"}, "⠨⣿\n", kExitData, "U+28FF at column 2 is an eight-dot cell"},
-        ErrorCase{{"back"}, "⠨가\n", kExitData, "U+AC00 at column 2 is not a cell"},
-        ErrorCase{
-            {"-f", "ascii", "back"}, ".s\xC3\xA9\n", kExitData, "byte 3 is not braille ASCII"},
-        // An extension code that carries no KS C 5601 character.
-        ErrorCase{{"-f", "hex", "back", "D6 FF FF"},
-                  "",
-                  kExitData,
-                  "no KS C 5601 character: written as U+FFFD",
-                  "\xEF\xBF\xBD\n"}));
+        // Invalid UTF-8 and a NUL inside a line: U+FFFD, a blank each; the rest translated and
+        // the lines around it too.
+        LineCase{{"-f", "hex"},
+                 std::string("가\n가\xC3(나") + '\0' + "다\xFF\n가\n",
+                 "A4\nA4 20 87 E3 20 E9 20\nA4\n",
+                 InputErrors({{2, "invalid UTF-8 byte C3 at column 2: read as U+FFFD, a blank"},
+                              {2, "NUL character at column 5: read as U+FFFD, a blank"},
+                              {2, "invalid UTF-8 byte FF at column 7: read as U+FFFD, a blank"}})},
+        // Each byte of an encoded surrogate begins no character; an invalid byte is not
+        // counted again among the characters without braille.
+        LineCase{{"-f", "hex"},
+                 "\xED\xA0\x80\n\xFF\xF0\x9F\x98\x80\n",
+                 "20 20 20\n20 20\n",
+                 InputErrors({{1, "invalid UTF-8 byte ED at column 1: read as U+FFFD, a blank"},
+                              {1, "invalid UTF-8 byte A0 at column 2: read as U+FFFD, a blank"},
+                              {1, "invalid UTF-8 byte 80 at column 3: read as U+FFFD, a blank"},
+                              {2, "invalid UTF-8 byte FF at column 1: read as U+FFFD, a blank"},
+                              {2,
+                               "U+1F600 at column 2 has no braille (not in KS C 5601): "
+                               "translated as a blank"}})},
+        // A character without braille is one blank, whatever its length in UTF-8.
+        LineCase{{"-f", "hex", "forward", "가😀나"},
+                 "",
+                 "A4 20 E3\n",
+                 ArgumentError("U+1F600 at column 2 has no braille (not in KS C 5601): "
+                               "translated as a blank")},
+        LineCase{{"-f", "hex", "forward", "©가😀"},
+                 "",
+                 "20 A4 20\n",
+                 ArgumentError("2 characters have no braille (not in KS C 5601), the first "
+                               "U+00A9 at column 1: translated as blanks")}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Back, ToolLineFaults,
+    ::testing::Values(
+        // Unicode braille: what is no cell is read as a blank cell.
+        LineCase{{"back"},
+                 "⠨⠎⠢⠨가⠨⠎⠢⠨\n⠨⠎⠢⠨⣿⠨⠎⠢⠨\n⠨⠎⠢⠨\xFF⠨⠎⠢⠨\n",
+                 "점자 점자\n점자 점자\n점자 점자\n",
+                 InputErrors({{1, "U+AC00 at column 5 is not a cell: read as a blank cell"},
+                              {2, "U+28FF at column 5 is an eight-dot cell: read as a blank cell"},
+                              {3, "invalid UTF-8 byte FF at column 5: read as a blank cell"}})},
+        LineCase{{"-f", "ascii", "back"},
+                 ".s5.\xC3\xA9.s5.\n.s5.\xFF.s5.\n",
+                 "점자 점자\n점자 점자\n",
+                 InputErrors({{1, "U+00E9 at column 5 is not braille ASCII: read as a blank cell"},
+                              {2,
+                               "byte FF at column 5 is not braille ASCII: read as a blank "
+                               "cell"}})},
+        // Hex: a bad pair, a lone digit and bytes 00 and 0A are left out.
+        LineCase{{"-f", "hex", "back"},
+                 "AE G3\nAE F\n00\nAE 00 F3 B5 AE\nE0 0A E0\n",
+                 "자\n자\n\n점자\nㄱㄱ\n",
+                 InputErrors({{1, "not a hex digit at column 4: the pair left out"},
+                              {2, "odd number of hex digits: the digit at column 4 left out"},
+                              {3, "byte 00 at column 1 would end the braille code: left out"},
+                              {4, "byte 00 at column 4 would end the braille code: left out"},
+                              {5,
+                               "byte 0A at column 4 is a line break, which would split the "
+                               "line: left out"}})},
+        // Bytes that backward translation skips: of no class (from 80 on with the byte after
+        // it), 0xD8 without its block, a non-cell inside a block, a lone 0x01, a cut extension
+        // code.
+        LineCase{{"-f", "hex", "back"},
+                 "E0 FF E0\nE0 A0 E0 D3 E0\nD8 E0\nD8 84 41 80 D8 85\nE0 01 E0\nE0 D6 B0\n",
+                 "ㄱ\nㄱ\nㄱ\n^1^\nㄱㄱ\nㄱ\xEF\xBF\xBD\n",
+                 InputErrors(
+                     {{1,
+                       "byte FF at column 4 is no braille code: not read (with the byte after "
+                       "it)"},
+                      {2,
+                       "byte A0 at column 4 is no braille code: not read (with the byte after "
+                       "it)"},
+                      {2,
+                       "byte D3 at column 10 is no braille code: not read (with the byte "
+                       "after it)"},
+                      {3, "byte D8 at column 1 opens no undefined-cell block: not read"},
+                      {4, "byte 80 at column 10 is no cell of its undefined-cell block: not read"},
+                      {5, "byte 01 at column 4 is stepped over: not read"},
+                      {6, "the extension code at column 4 is cut short: not read whole"},
+                      {6,
+                       "the braille reads as a byte pair that is no KS C 5601 character: "
+                       "written as U+FFFD"}})},
+        // Bytes of no class inside an extension code are its character: only the pair is
+        // reported.
+        LineCase{{"-f", "hex", "back", "D6 FF FF"},
+                 "",
+                 "\xEF\xBF\xBD\n",
+                 ArgumentError("the braille reads as a byte pair that is no KS C 5601 character: "
+                               "written as U+FFFD")}));
+
+// Text of the real world through the tool.
+INSTANTIATE_TEST_SUITE_P(
+    RealText, ToolModes,
+    ::testing::Values(
+        // Cyrillic and kana have extension codes; the display shows the undefined mark.
+        ModeCase{{"forward"}, "Привет\n", "⠸⠑⠸⠸⠑⠸⠸⠑⠸⠸⠑⠸⠸⠑⠸⠸⠑⠸\n"},
+        ModeCase{{"-f", "hex", "forward", "ひらがな カタカナ"},
+                 "",
+                 "D6 AA D2 D6 AA E9 D6 AA AC D6 AA CA 20 D6 AB AB D6 AB BF D6 AB AB D6 AB CA\n"},
+        // Conjoining jamo are composed: the braille of 한글.
+        ModeCase{{"forward"}, "\u1112\u1161\u11ab\u1100\u1173\u11af\n", "⠚⠒⠈⠮\n"},
+        // A byte-order mark that starts the input is no character.
+        ModeCase{{"forward"}, "\xEF\xBB\xBF점자\n점자\n", "⠨⠎⠢⠨\n⠨⠎⠢⠨\n"},
+        ModeCase{{"back"}, "\xEF\xBB\xBF⠨⠎⠢⠨\n", "점자\n"},
+        // The separator after a digit before Hangul: U+28C0, 7F in braille ASCII, and back.
+        ModeCase{{"forward", "I18n은"}, "", "⠴⠠⠊⠼⠁⠓⠝⣀⠵\n"},
+        ModeCase{{"-f", "ascii", "forward", "I18n은"}, "", "0,i#ahn\x7Fz\n"},
+        ModeCase{{"back", "⠴⠠⠊⠼⠁⠓⠝⣀⠵"}, "", "I18n은\n"},
+        ModeCase{{"-f", "ascii", "back"}, "0,i#ahn\x7Fz\n", "I18n은\n"},
+        // Bytes of no class as the operands of codes are read.
+        ModeCase{{"-f", "hex", "back", "D6 B0 D3 D8 84 41 D8 85 D5 80 41"}, "", "겋^1^a\n"}));
+
+// Braille code brings back the text of scripts without cells of their own.
+TEST(Tool, HexBringsBackCyrillicKanaAndComposedJamo) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Привет", "Привет"},
+        {"ひらがな カタカナ", "ひらがな カタカナ"},
+        {"\u1112\u1161\u11ab\u1100\u1173\u11af", "한글"}};
+    for (const auto& c : cases) {
+        const ToolRun code = Tool({"-f", "hex", "forward", c.first});
+        const ToolRun back = Tool({"-f", "hex", "back"}, code.out);
+        EXPECT_EQ(back.out, c.second + "\n") << code.out;
+        EXPECT_EQ(code.err + back.err, "");
+    }
+}
+
+// The bytes the scan names as skipped are those backward translation skips: the code read
+// without them gives the same text, and a 0x01 named as stepped over (which still keeps its
+// neighbours apart) is missing from the text. Every byte in a few places: between Hangul cells,
+// letters, digits and marks, after a run of control bytes, inside an undefined-cell block.
+TEST(Tool, TheBytesNamedAsSkippedAreSkippedByTheReading) {
+    const std::string contexts[][2] = {{"\xE0", "\xE0\xE0"}, {"A", "A"},
+                                       {"\xC0", "\xC0"},     {"\x80", "\x80"},
+                                       {"\x02\x01", "\xE0"}, {"\xD8\x84", "\xD8\x85\xE0"}};
+    const std::string noClass = "\xA0\xD3\xD4\xD9\xDA\xDB\xFF";
+    const auto ones = [](const std::string& s) { return std::count(s.begin(), s.end(), '\x01'); };
+    Braille_Open();
+    for (unsigned x = 1; x <= 0xFF; ++x) {
+        for (const auto& context : contexts) {
+            const std::string code = context[0] + static_cast<char>(x) + context[1];
+            std::string read = code;
+            bool stepped = false;
+            const std::vector<UnreadByte> unread = UnreadBytes(code);
+            for (auto u = unread.rbegin(); u != unread.rend(); ++u) {
+                stepped = stepped || u->kind == UnreadByte::kSteppedOver;
+                if (u->kind != UnreadByte::kCutShort) read.erase(u->pos, u->withNext ? 2 : 1);
+            }
+            SCOPED_TRACE(RenderHex(code));
+            const std::string text = BackwardText(code);
+            if (!stepped) {
+                EXPECT_EQ(BackwardText(read), text);
+            }
+            // Control bytes are written as they are: only the unread 0x01 are missing.
+            EXPECT_EQ(ones(text), ones(read));
+            if (&context == &contexts[0] &&
+                noClass.find(static_cast<char>(x)) != std::string::npos) {
+                EXPECT_EQ(unread.size(), 1u);
+            }
+        }
+    }
+    Braille_Close();
+}
 
 TEST(Tool, HelpShowsUsageAndExamples) {
     const ToolRun r = Tool({"--help"});
@@ -212,11 +373,13 @@ TEST(Tool, AWriteErrorEndsTheRun) {
 
 TEST(Tool, ReadsTheLinesOfAFile) {
     const std::string path = TempPath("braille-lines");
-    std::ofstream(path, std::ios::binary) << "점자\n\xFF\n";
+    // A file that starts with a byte-order mark.
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF점자\n\xFF\n";
     const ToolRun r = Tool({"-f", "hex", "-i", path});
     EXPECT_EQ(r.status, kExitData);
-    EXPECT_EQ(r.out, "AE F3 B5 AE\n");
-    EXPECT_EQ(r.err, "braille: " + path + ":2: invalid UTF-8 at byte 1: line skipped\n");
+    EXPECT_EQ(r.out, "AE F3 B5 AE\n20\n");
+    EXPECT_EQ(r.err, "braille: " + path +
+                         ":2: invalid UTF-8 byte FF at column 1: read as U+FFFD, a blank\n");
     EXPECT_EQ(Tool({"-f", "hex", "-i", "-"}, "점자\n").out, "AE F3 B5 AE\n");
     unlink(path.c_str());
 }
@@ -268,6 +431,45 @@ TEST(ToolProgram, ForwardThenBackGivesTheSampleAgain) {
             }
         }
     }
+}
+
+// A line translated forward and back by the library itself.
+std::string LibraryRoundTrip(const std::string& line) {
+    const std::wstring text = WideOfUtf8(line);
+    const size_t size = 16 * text.size();
+    std::vector<unsigned char> code(size + 1, 0);
+    if (size > 0) Braille_TransForward(text.c_str(), code.data(), static_cast<int>(size));
+    std::vector<char> back(12 * size + 16, 0);
+    Braille_TransBackward(code.data(), back.data(), static_cast<int>(back.size() - 1));
+    std::string utf8;
+    AppendKscAsUtf8(back.data(), std::strlen(back.data()), utf8);
+    return utf8;
+}
+
+// Every line of the FAQ comes back as a line, in braille code as the library reads it.
+TEST(ToolFaq, ForwardThenBackKeepsEveryLine) {
+    const std::string& faq = FaqText();
+    if (faq.empty()) GTEST_SKIP() << "the Korean FAQ is not installed";
+    const std::vector<std::string> lines = Lines(faq);
+
+    const ToolRun code = Tool({"-f", "hex", "forward"}, faq);
+    const ToolRun back = Tool({"-f", "hex", "back"}, code.out);
+    EXPECT_EQ(Lines(code.out).size(), lines.size());
+    EXPECT_EQ(back.err, "");
+    const std::vector<std::string> got = Lines(back.out);
+    ASSERT_EQ(got.size(), lines.size());
+    Braille_Open();
+    Braille_SetGrade(1);
+    for (size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(got[k], LibraryRoundTrip(lines[k])) << k + 1;
+    Braille_Close();
+
+    // Unicode braille: every cell that forward writes is read.
+    const ToolRun cells = Tool({"forward"}, faq);
+    const ToolRun text = Tool({"back"}, cells.out);
+    EXPECT_EQ(Lines(cells.out).size(), lines.size());
+    EXPECT_EQ(Lines(text.out).size(), lines.size());
+    EXPECT_EQ(text.err, "");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 
 #include "CellText.h"
 #include "DisplayCode.h"
+#include "KscText.h"
 #include "Pipeline.h"
-#include "StringUtils.h"
 #include "brailleWrapper.h"
 
 namespace {
@@ -27,7 +27,8 @@ Translate text into braille, or braille back into text, with libbraille.
 
 The words of TEXT are read as one line; without TEXT the lines of --input FILE, or of
 standard input, are read one by one, as UTF-8. Each line gives its result on a line of its
-own (wrap: as many lines as it needs).
+own (wrap: as many lines as it needs), a line with faults too, so that output lines match
+input lines.
 
 Modes:
   forward   text to braille (the default without TEXT; before TEXT a mode is named): the
@@ -56,11 +57,21 @@ Examples:
   braille -f ascii back .s5.
   braille -f hex forward -i text.txt | braille -f hex back     the text again
 
-Exit status: 0 on success; 64 for a bad command line; 65 when a line could not be read
-(invalid UTF-8, a NUL character, bad braille input: the line is skipped) or holds a
-character without braille (it is translated as a blank), each reported with its line
-number while the other lines go on; 66 when the input file cannot be opened; 74 on a read
-or write error.
+Braille in Unicode is six-dot cells U+2800-U+283F (a blank cell is U+2800), and U+28C0 (dots
+7 and 8) for the separator that keeps an English passage ending in a digit apart from Hangul;
+in braille ASCII the separator is the byte 7F.
+
+Bad input is reported on standard error with its line and column, and the rest of the line
+is translated. In text, a byte that begins no UTF-8 character and a NUL character are read
+as U+FFFD, and each character without braille (not in KS C 5601, an emoji say) as one blank;
+Unicode's spaces are blanks without a message. back reads a character that is no cell (or
+not braille ASCII) as a blank cell; in hex it leaves out a bad pair, a byte 00 or 0A, and
+names each byte that is no braille code (the reading skips it, a byte 80 or more with the
+byte after it). Cells are read back as a best effort: what they cannot tell apart is not
+reported.
+
+Exit status: 0 on success; 64 for a bad command line; 65 when bad input was reported; 66
+when the input file cannot be opened; 74 on a read or write error.
 )";
 
 enum class Mode { kForward, kDisplay, kWrap, kBack, kStages };
@@ -199,31 +210,27 @@ bool ParseArgs(const std::vector<std::string>& args, Options& opt, std::string& 
     return true;
 }
 
-// The byte offset of the first byte of s that does not begin a well-formed UTF-8 sequence
-// (overlong forms, surrogates and values above U+10FFFF are not), or npos.
-size_t InvalidUtf8(const std::string& s) {
-    const size_t good = WellFormedUtf8(s.data(), s.size(), nullptr);
-    return good == s.size() ? std::string::npos : good;
+std::string Hex2(unsigned b) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", b & 0xFFu);
+    return buf;
 }
 
-// A blank of Unicode that KS C 5601 lacks (no-break, en, em, thin spaces ...): a blank cell.
-bool IsOtherSpace(wchar_t c) {
-    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F;
+std::string Column(size_t index) {
+    return " at column " + std::to_string(index + 1);
 }
 
-// A character that KS C 5601 (code page 949), and so the translator, cannot hold.
-bool WithoutBraille(wchar_t c) {
-    if (c < 0x80 || (c >= 0xAC00 && c <= 0xD7A3)) return false;
-    const std::string ksc = WideToKsc(std::wstring(1, c));
-    return ksc.find_first_not_of(' ') == std::string::npos;
-}
+// Lines longer than this (in characters) are not translated: the library's buffers are sized
+// in int.
+constexpr size_t kMaxLineChars = static_cast<size_t>(INT_MAX / 32);
 
 class Tool {
 public:
     Tool(const Options& opt, std::ostream& out, std::ostream& err)
         : m_opt(opt), m_out(out), m_err(err) {}
 
-    // Translates one line of input; line numbers count from 1.
+    // Translates one line of input; line numbers count from 1. Whatever the line holds, it
+    // gives its output: one line, or its wrapped lines.
     void Line(const std::string& raw, const std::string& where, long number);
     int Status() const { return m_status; }
     void Fail(const std::string& where, long number, const std::string& message) {
@@ -232,9 +239,12 @@ public:
     }
 
 private:
-    bool Text(const std::string& line, const std::string& where, long number, std::wstring& text);
-    // The braille code of a line of braille input in the form chosen.
-    bool Code(const std::string& line, const std::string& where, long number, std::string& code);
+    // The characters of a line of text, invalid UTF-8 and NUL characters as U+FFFD; reports
+    // them and the characters that the library translates as blanks for want of braille.
+    std::u32string Text(const std::string& line, const std::string& where, long number);
+    // The braille code of a line of braille input in the form chosen, reporting what it could
+    // not read.
+    std::string Code(const std::string& line, const std::string& where, long number);
     std::string Back(const std::string& code, const std::string& where, long number);
 
     const Options& m_opt;
@@ -243,85 +253,92 @@ private:
     int m_status = kExitOk;
 };
 
-bool Tool::Text(const std::string& line, const std::string& where, long number,
-                std::wstring& text) {
-    const size_t bad = InvalidUtf8(line);
-    if (bad != std::string::npos) {
-        Fail(where, number, "invalid UTF-8 at byte " + std::to_string(bad + 1) + ": line skipped");
-        return false;
+std::u32string Tool::Text(const std::string& line, const std::string& where, long number) {
+    std::vector<InvalidByte> invalid;
+    std::u32string text = DecodeUtf8(line, &invalid);
+    if (text.size() > kMaxLineChars) {
+        Fail(where, number,
+             "line too long (over " + std::to_string(kMaxLineChars) +
+                 " characters): written as an empty line");
+        return std::u32string();
     }
-    const size_t nul = line.find('\0');
-    if (nul != std::string::npos) {
-        Fail(where, number, "NUL character at byte " + std::to_string(nul + 1) + ": line skipped");
-        return false;
-    }
-    text = Utf8ToWide(line);
-    if (text.size() > static_cast<size_t>(INT_MAX / 32)) {
-        Fail(where, number, "line too long: line skipped");
-        return false;
-    }
-    // Characters without braille become blanks, reported once a line.
-    size_t first = 0, count = 0;
-    wchar_t firstChar = 0;
+    // Characters reported on their own, and not again as characters without braille.
+    std::vector<bool> reported(text.size(), false);
+    auto bad = invalid.begin();
     for (size_t i = 0; i < text.size(); ++i) {
-        if (IsOtherSpace(text[i])) {
-            text[i] = L' ';
-        } else if (WithoutBraille(text[i])) {
-            if (count++ == 0) {
-                first = i;
-                firstChar = text[i];
-            }
-            text[i] = L' ';
+        if (bad != invalid.end() && bad->index == i) {
+            Fail(where, number,
+                 "invalid UTF-8 byte " + Hex2(bad->byte) + Column(i) + ": read as U+FFFD, a blank");
+            ++bad;
+        } else if (text[i] == 0) {
+            Fail(where, number, "NUL character" + Column(i) + ": read as U+FFFD, a blank");
+            text[i] = 0xFFFD;
+        } else {
+            continue;
         }
+        reported[i] = true;
+    }
+    // The library's own account of the characters it writes as blanks (a byte-order mark at
+    // the start, which it drops, and composed jamo are none); Unicode's spaces are right as
+    // blanks.
+    std::string ksc;
+    std::vector<size_t> blanks;
+    Utf8ToKscText(line.data(), line.size(), ksc, nullptr, &blanks);
+    size_t first = 0, count = 0;
+    for (size_t i : blanks) {
+        if (i >= text.size() || reported[i] || IsOtherSpace(text[i])) continue;
+        if (count++ == 0) first = i;
     }
     if (count > 0) {
         char name[16];
-        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(firstChar));
-        const std::string at = std::string(name) + " at column " + std::to_string(first + 1);
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(text[first]));
+        const std::string at = std::string(name) + Column(first);
         Fail(where, number,
              count == 1 ? at + " has no braille (not in KS C 5601): translated as a blank"
                         : std::to_string(count) +
                               " characters have no braille (not in KS C 5601), the first " + at +
                               ": translated as blanks");
     }
-    return true;
+    return text;
 }
 
-bool Tool::Code(const std::string& line, const std::string& where, long number, std::string& code) {
-    std::string error;
+std::string Tool::Code(const std::string& line, const std::string& where, long number) {
+    Faults faults;
+    std::string code;
     if (m_opt.form == CellForm::kHex) {
-        if (!ParseHex(line, code, error)) {
-            Fail(where, number, error + ": line skipped");
-            return false;
-        }
-        return true;
-    }
-    std::string display;
-    if (m_opt.form == CellForm::kAscii) {
-        for (size_t i = 0; i < line.size(); ++i) {
-            const unsigned char c = line[i];
-            if ((c < 0x20 && c != '\t') || c > 0x7E) {
-                Fail(where, number,
-                     "byte " + std::to_string(i + 1) + " is not braille ASCII: line skipped");
-                return false;
+        std::vector<size_t> columns;
+        code = ParseHex(line, &columns, faults);
+        for (const UnreadByte& u : UnreadBytes(code)) {
+            const std::string byte = "byte " + Hex2(static_cast<unsigned char>(code[u.pos]));
+            const std::string at = " at column " + std::to_string(columns[u.pos]);
+            switch (u.kind) {
+                case UnreadByte::kNoCode:
+                    faults.push_back(byte + at + " is no braille code: not read" +
+                                     (u.withNext ? " (with the byte after it)" : ""));
+                    break;
+                case UnreadByte::kNoBlock:
+                    faults.push_back(byte + at + " opens no undefined-cell block: not read");
+                    break;
+                case UnreadByte::kInBlock:
+                    faults.push_back(byte + at +
+                                     " is no cell of its undefined-cell block: not read");
+                    break;
+                case UnreadByte::kCutShort:
+                    faults.push_back("the extension code" + at + " is cut short: not read whole");
+                    break;
+                case UnreadByte::kSteppedOver:
+                    faults.push_back(byte + at + " is stepped over: not read");
+                    break;
             }
         }
-        display = line;
     } else {
-        const size_t bad = InvalidUtf8(line);
-        if (bad != std::string::npos) {
-            Fail(where, number,
-                 "invalid UTF-8 at byte " + std::to_string(bad + 1) + ": line skipped");
-            return false;
-        }
-        if (!ParseCells(Utf8ToWide(line), display, error)) {
-            Fail(where, number, error + ": line skipped");
-            return false;
-        }
+        const std::string display =
+            m_opt.form == CellForm::kAscii ? ParseAscii(line, faults) : ParseCells(line, faults);
+        code = DisplayToCode(display);
+        code = code.substr(0, code.find('\0'));
     }
-    code = DisplayToCode(display);
-    code = code.substr(0, code.find('\0'));
-    return true;
+    for (const std::string& f : faults) Fail(where, number, f);
+    return code;
 }
 
 std::string Tool::Back(const std::string& code, const std::string& where, long number) {
@@ -340,14 +357,13 @@ void Tool::Line(const std::string& raw, const std::string& where, long number) {
     const CellForm form = m_opt.form;
 
     if (m_opt.mode == Mode::kBack) {
-        std::string code;
-        if (Code(line, where, number, code)) m_out << Back(code, where, number) << '\n';
+        const std::string code = Code(line, where, number);
+        m_out << Back(code, where, number) << '\n';
         return;
     }
 
-    std::wstring text;
-    if (!Text(line, where, number, text)) return;
-    const std::string code = ForwardCode(text);
+    const std::u32string text = Text(line, where, number);
+    const std::string code = ForwardCode(ToWide(text));
     switch (m_opt.mode) {
         case Mode::kForward:
             m_out << (form == CellForm::kHex ? RenderHex(code)
@@ -357,11 +373,14 @@ void Tool::Line(const std::string& raw, const std::string& where, long number) {
         case Mode::kDisplay:
             m_out << RenderCells(DisplayText(code), form) << '\n';
             break;
-        case Mode::kWrap:
-            for (const std::string& l : WrapLines(code)) m_out << RenderCells(l, form) << '\n';
+        case Mode::kWrap: {
+            std::vector<std::string> lines = WrapLines(code);
+            if (lines.empty()) lines.emplace_back();
+            for (const std::string& l : lines) m_out << RenderCells(l, form) << '\n';
             break;
+        }
         case Mode::kStages: {
-            m_out << "text:     " << line << '\n';
+            m_out << "text:     " << EncodeUtf8(text) << '\n';
             m_out << "code:     " << RenderHex(code) << '\n';
             m_out << "display:  " << RenderCells(DisplayText(code), form) << '\n';
             m_out << "back:     " << Back(code, where, number) << '\n';

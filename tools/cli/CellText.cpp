@@ -9,8 +9,26 @@
 
 namespace {
 
-void PutUtf8(std::string& out, unsigned cp) {
-    out += WideToUtf8(std::wstring(1, static_cast<wchar_t>(cp)));
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+constexpr char32_t kIdeographicSpace = 0x3000;
+
+void PutUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 // The braille-ASCII character of each six-dot cell, in display reading's case.
@@ -31,7 +49,7 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string CharName(wchar_t c) {
+std::string CharName(char32_t c) {
     char buf[48];
     if (c >= 0x20 && c < 0x7F)
         std::snprintf(buf, sizeof buf, "'%c'", static_cast<char>(c));
@@ -40,7 +58,65 @@ std::string CharName(wchar_t c) {
     return buf;
 }
 
+std::string ByteName(unsigned char b) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "byte %02X", b);
+    return buf;
+}
+
+std::string Column(size_t index) {
+    return " at column " + std::to_string(index + 1);
+}
+
 }  // namespace
+
+std::u32string DecodeUtf8(const std::string& line, std::vector<InvalidByte>* invalid) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(line.data());
+    const size_t n = line.size();
+    std::u32string text;
+    text.reserve(n);
+    for (size_t i = 0; i < n;) {
+        const unsigned b0 = b[i];
+        const size_t len = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+        if (len > n - i || WellFormedUtf8(line.data() + i, len, nullptr) != len) {
+            if (invalid != nullptr)
+                invalid->push_back({text.size(), static_cast<unsigned char>(b0)});
+            text += kReplacement;
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? b0 : b0 & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) cp = cp << 6 | (b[i + k] & 0x3F);
+        text += cp;
+        i += len;
+    }
+    return text;
+}
+
+std::string EncodeUtf8(const std::u32string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char32_t c : text) PutUtf8(out, c);
+    return out;
+}
+
+std::wstring ToWide(const std::u32string& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+            out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(c);
+        }
+    }
+    return out;
+}
+
+bool IsOtherSpace(char32_t c) {
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F;
+}
 
 std::string RenderHex(const std::string& bytes) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -60,8 +136,10 @@ std::string RenderCells(const std::string& bytes, CellForm form) {
     out.reserve(bytes.size() * 3);
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char b = bytes[i];
-        if (b < 0x20 || b == 0x7F) {
+        if (b < 0x20 || (b == BRL_SEPARATOR && form == CellForm::kAscii)) {
             out += static_cast<char>(b);
+        } else if (b == BRL_SEPARATOR) {
+            PutUtf8(out, BRL_SEPARATOR_PATTERN);
         } else if (b < 0x7F) {
             if (form == CellForm::kUnicode)
                 PutUtf8(out, 0x2800u + static_cast<unsigned>(BrailleAsciiDots(b)));
@@ -77,50 +155,94 @@ std::string RenderCells(const std::string& bytes, CellForm form) {
     return out;
 }
 
-bool ParseHex(const std::string& line, std::string& bytes, std::string& error) {
-    bytes.clear();
+std::string ParseHex(const std::string& line, std::vector<size_t>* columns, Faults& faults) {
+    std::string bytes;
+    if (columns != nullptr) columns->clear();
     for (size_t i = 0; i < line.size();) {
         const char c = line[i];
         if (c == ' ' || c == '\t') {
             ++i;
             continue;
         }
+        // A pair is two characters other than blanks.
+        const bool single = i + 1 >= line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
         const int hi = HexDigit(c);
-        const int lo = i + 1 < line.size() ? HexDigit(line[i + 1]) : -1;
+        const int lo = single ? -1 : HexDigit(line[i + 1]);
         if (hi < 0 || lo < 0) {
-            const size_t bad = hi < 0 ? i : i + 1;
-            error = bad < line.size() ? "not a hex digit at column " + std::to_string(bad + 1)
-                                      : "odd number of hex digits";
-            return false;
+            if (hi < 0 || !single)
+                faults.push_back("not a hex digit" + Column(hi < 0 ? i : i + 1) +
+                                 (single ? ": left out" : ": the pair left out"));
+            else
+                faults.push_back("odd number of hex digits: the digit" + Column(i) + " left out");
+            i += single ? 1 : 2;
+            continue;
         }
-        if (hi == 0 && lo == 0) {
-            error = "byte 00 at column " + std::to_string(i + 1) + " (braille code ends at 00)";
-            return false;
+        const unsigned char b = static_cast<unsigned char>(hi * 16 + lo);
+        if (b == 0x00) {
+            faults.push_back("byte 00" + Column(i) + " would end the braille code: left out");
+        } else if (b == 0x0A) {
+            faults.push_back("byte 0A" + Column(i) + " is a line break, which would split the " +
+                             "line: left out");
+        } else {
+            bytes += static_cast<char>(b);
+            if (columns != nullptr) columns->push_back(i + 1);
         }
-        bytes += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    return true;
+    return bytes;
 }
 
-bool ParseCells(const std::wstring& line, std::string& bytes, std::string& error) {
+std::string ParseCells(const std::string& line, Faults& faults) {
     static const AsciiOfDots kAscii;
-    bytes.clear();
-    for (size_t i = 0; i < line.size(); ++i) {
-        const wchar_t c = line[i];
-        if (c >= 0x2800 && c <= 0x283F) {
+    std::vector<InvalidByte> invalid;
+    const std::u32string text = DecodeUtf8(line, &invalid);
+    std::string bytes;
+    bytes.reserve(text.size());
+    size_t nextInvalid = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (nextInvalid < invalid.size() && invalid[nextInvalid].index == i) {
+            faults.push_back("invalid UTF-8 " + ByteName(invalid[nextInvalid++].byte) + Column(i) +
+                             ": read as a blank cell");
+            bytes += ' ';
+        } else if (c >= 0x2800 && c <= 0x283F) {
             bytes += kAscii.ch[c - 0x2800];
-        } else if (c >= 0x20 && c < 0x7F) {
+        } else if (c == BRL_SEPARATOR_PATTERN) {
+            bytes += static_cast<char>(BRL_SEPARATOR);
+        } else if ((c >= 0x20 && c <= 0x7F) || c == '\t') {
             bytes += static_cast<char>(c);
-        } else if (c == '\t') {
-            bytes += '\t';
-        } else {
-            error = CharName(c) + " at column " + std::to_string(i + 1) +
-                    (c >= 0x2840 && c <= 0x28FF ? " is an eight-dot cell" : " is not a cell");
-            return false;
+        } else if (IsOtherSpace(c) || c == kIdeographicSpace) {
+            bytes += ' ';
+        } else if (!(c == kByteOrderMark && i == 0)) {
+            faults.push_back(
+                CharName(c) + Column(i) +
+                (c >= 0x2840 && c <= 0x28FF ? " is an eight-dot cell" : " is not a cell") +
+                ": read as a blank cell");
+            bytes += ' ';
         }
     }
-    return true;
+    return bytes;
+}
+
+std::string ParseAscii(const std::string& line, Faults& faults) {
+    std::vector<InvalidByte> invalid;
+    const std::u32string text = DecodeUtf8(line, &invalid);
+    std::string bytes;
+    bytes.reserve(text.size());
+    size_t nextInvalid = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if ((c >= 0x20 && c <= 0x7F) || c == '\t') {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        if (c == kByteOrderMark && i == 0) continue;
+        const bool bad = nextInvalid < invalid.size() && invalid[nextInvalid].index == i;
+        faults.push_back((bad ? ByteName(invalid[nextInvalid++].byte) : CharName(c)) + Column(i) +
+                         " is not braille ASCII: read as a blank cell");
+        bytes += ' ';
+    }
+    return bytes;
 }
 
 std::string KscToUtf8(const std::string& ksc, bool* complete) {
@@ -141,7 +263,7 @@ std::string KscToUtf8(const std::string& ksc, bool* complete) {
             !(utf8[0] == 0xE0 && utf8[1] == 0x80)) {
             out.append(reinterpret_cast<const char*>(utf8), static_cast<size_t>(len - 1));
         } else {
-            PutUtf8(out, 0xFFFD);
+            PutUtf8(out, kReplacement);
             if (complete != nullptr) *complete = false;
         }
         std::free(utf8);

@@ -243,6 +243,12 @@ void Reader::EnglishPassage(size_t& i) {
             Number(i, kEnglishNumber);
             continue;
         }
+        if (c == static_cast<char>(BRL_SEPARATOR)) {
+            // The separator in place of the end sign (after a digit, before Hangul).
+            Emit(BRL_SEPARATOR);
+            ++i;
+            return;
+        }
         if (c == '4' && WordEnd(i + 1) && englishLine_) {
             Emit(kFullStop);
             ++i;

@@ -18,9 +18,11 @@
 //   letters), or other cells, for English; numbers count by the mark between their digits.
 // - Korean cells become Hangul cells (0x80 + cell), `-` before the cell of ㅖ or ㅐ after a vowel
 //   the vowel separator. An English passage runs from the start sign to the end sign `4` (before
-//   a blank or a Korean word), to a closing mark followed by Korean, or across blanks as long as
-//   a letter, not a mark, ended the word before; its cells are kept, `4` between letters is a
-//   full stop, `-` after a letter a hyphen, and word-final marks take their punctuation codes.
+//   a blank or a Korean word), to the separator 0x7F that takes its place after a digit before
+//   Hangul (read as the separator code 0x7F), to a closing mark followed by Korean, or across
+//   blanks as long as a letter, not a mark, ended the word before; its cells are kept, `4`
+//   between letters is a full stop, `-` after a letter a hyphen, and word-final marks take their
+//   punctuation codes.
 // - A number is `#` and a-j, read as digit codes, with the marks between digits in the number
 //   forms of the symbol table (`1` comma, `'` full stop, `"1` colon, `-`, `/` …) and `%` after
 //   it. A blank after a number before a cell that reads as a digit is the separator (3년, not
