@@ -207,6 +207,7 @@ TEST(DecodeUtf8, ConvertsAndReplacesWithSpaces) {
         {{0xC3, 0x06}, "\xA8\xA1"},   // second byte not checked: U+00C6
         {{0xC3, 0x41}, " A"},         // U+00C1 unmapped, 'A' stays
         {{0xE0, 0x80, 0xA0}, " "},    // overlong three-byte form
+        {{0xE0, 0x82, 0xB0}, " "},    // overlong three-byte form of the mapped U+00B0
         {{0xED, 0xA0, 0x80}, " "},    // surrogate
         {{0xEF, 0xBF, 0xBF}, " "},    // U+FFFF, unmapped in its range
         {{0xE3, 0x41, 0x42}, " AB"},  // broken three-byte form

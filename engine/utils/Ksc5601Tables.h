@@ -43,22 +43,27 @@ inline unsigned KscCodePoint(unsigned code) {
     return KscMainCodePoint(code);
 }
 
-// The KS code of code point u, lead byte first, for every character of code page 949, or 0 when
-// it has none (ASCII included: it needs no code).
-inline unsigned KscOfCodePoint(unsigned u) {
-    if (u < 0x80) return 0;
-    if (u <= 0x00FE) return uni2ksc_Kiho_code1[u];
+// The KS code of code point u, lead byte first, in the reverse tables that decode_UTF8 reads, or
+// 0 (ASCII, Cyrillic and kana among the code points without one).
+inline unsigned KscOfReverseTables(unsigned u) {
+    if (u >= 0xAC00 && u <= 0xD7A3) return uni2ksc_code[u - 0xAC00];
+    if (u >= 0x0001 && u <= 0x00FE) return uni2ksc_Kiho_code1[u];
     if (u >= 0x0101 && u <= 0x03FE) return uni2ksc_Kiho_code2[u - 0x100];
-    if (u >= 0x0400 && u <= 0x045F) return uni2ksc_Cyrillic_code[u - 0x400];
     if (u >= 0x2000 && u <= 0x26FF) return uni2ksc_Kiho_code3[u - 0x2000];
+    if (u >= 0x3000 && u <= 0x33FF) return uni2ksc_Kiho_code4[u - 0x3000];
+    if (u >= 0xFF00 && u <= 0xFFFF) return uni2ksc_Kiho_code5[u - 0xFF00];
+    if (u >= 0x4E00 && u <= 0x9F9F) return uni2ksc_hanja_code1[u - 0x4E00];
+    if (u >= 0xF900 && u <= 0xFA0B) return uni2ksc_hanja_code2[u - 0xF900];
+    return 0;
+}
+
+// The KS code of code point u for every character of code page 949, or 0 when it has none
+// (ASCII included: it needs no code).
+inline unsigned KscOfCodePoint(unsigned u) {
+    if (u >= 0x0400 && u <= 0x045F) return uni2ksc_Cyrillic_code[u - 0x400];
     if (u >= 0x3040 && u <= 0x30FF && uni2ksc_Kana_code[u - 0x3040] != 0)
         return uni2ksc_Kana_code[u - 0x3040];
-    if (u >= 0x3000 && u <= 0x33FF) return uni2ksc_Kiho_code4[u - 0x3000];
-    if (u >= 0x4E00 && u <= 0x9F9F) return uni2ksc_hanja_code1[u - 0x4E00];
-    if (u >= 0xAC00 && u <= 0xD7A3) return uni2ksc_code[u - 0xAC00];
-    if (u >= 0xF900 && u <= 0xFA0B) return uni2ksc_hanja_code2[u - 0xF900];
-    if (u >= 0xFF00 && u <= 0xFFFF) return uni2ksc_Kiho_code5[u - 0xFF00];
-    return 0;
+    return KscOfReverseTables(u);
 }
 
 #endif  // BRAILLE_ENGINE_UTILS_KSC5601TABLES_H

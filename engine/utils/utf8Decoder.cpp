@@ -61,24 +61,6 @@ unsigned char* newResult(const unsigned char* data, size_t len) {
     return buf;
 }
 
-// KS code for a code point decoded from a two-byte form, or 0.
-inline unsigned kscOfTwoByte(unsigned u) {
-    if (u >= 0x0001 && u <= 0x00FE) return uni2ksc_Kiho_code1[u];
-    if (u >= 0x0101 && u <= 0x03FE) return uni2ksc_Kiho_code2[u - 0x100];
-    return 0;
-}
-
-// KS code for a code point decoded from a three-byte form, or 0.
-inline unsigned kscOfThreeByte(unsigned u) {
-    if (u >= 0xAC00 && u <= 0xD7A3) return uni2ksc_code[u - 0xAC00];
-    if (u >= 0x2000 && u <= 0x26FF) return uni2ksc_Kiho_code3[u - 0x2000];
-    if (u >= 0x3000 && u <= 0x33FF) return uni2ksc_Kiho_code4[u - 0x3000];
-    if (u >= 0xFF00 && u <= 0xFFFF) return uni2ksc_Kiho_code5[u - 0xFF00];
-    if (u >= 0x4E00 && u <= 0x9F9F) return uni2ksc_hanja_code1[u - 0x4E00];
-    if (u >= 0xF900 && u <= 0xFA0B) return uni2ksc_hanja_code2[u - 0xF900];
-    return 0;
-}
-
 inline bool isContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
@@ -199,9 +181,10 @@ extern "C" int decode_UTF8(const unsigned char* instr, int inlen, char* outstr, 
         } else if ((b & 0xE0) == 0xC0) {
             // The second byte is not checked, but the zero byte ends the text: when it lies
             // past inlen or is zero, the lead stands alone.
-            const unsigned code = i + 1 < n && instr[i + 1] != 0
-                                      ? kscOfTwoByte((b & 0x1Fu) << 6 | (instr[i + 1] & 0x3Fu))
-                                      : 0;
+            const unsigned code =
+                i + 1 < n && instr[i + 1] != 0
+                    ? KscOfReverseTables((b & 0x1Fu) << 6 | (instr[i + 1] & 0x3Fu))
+                    : 0;
             if (code != 0) {
                 if (!putCode(code)) return -1;
                 i += 2;
@@ -213,7 +196,8 @@ extern "C" int decode_UTF8(const unsigned char* instr, int inlen, char* outstr, 
                    isContinuation(instr[i + 2])) {
             const unsigned u =
                 (b & 0x0Fu) << 12 | (instr[i + 1] & 0x3Fu) << 6 | (instr[i + 2] & 0x3Fu);
-            const unsigned code = kscOfThreeByte(u);
+            // An overlong form (below U+0800) is in no range of the three-byte forms.
+            const unsigned code = u >= 0x800 ? KscOfReverseTables(u) : 0;
             if (code != 0) {
                 if (!putCode(code)) return -1;
             } else {
