@@ -1,6 +1,7 @@
 #include "KscText.h"
 
 #include "Ksc5601Tables.h"
+#include "StringUtils.h"
 
 namespace {
 
@@ -98,34 +99,11 @@ void Utf8ToKscText(const char* s, size_t n, std::string& ksc, std::vector<size_t
                    std::vector<size_t>* blanks) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
     CKscText text(ksc, charOfByte, blanks);
-    size_t index = 0;
-    for (size_t i = 0; i < n; ++index) {
-        const unsigned b0 = b[i];
-        if (b0 < 0x80) {
-            text.Put(b0, index);
-            ++i;
-            continue;
-        }
-        size_t follow = 0;
-        uint32_t u = 0, least = 0;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            follow = 1, u = b0 & 0x1F, least = 0x80;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            follow = 2, u = b0 & 0x0F, least = 0x800;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            follow = 3, u = b0 & 0x07, least = 0x10000;
-        }
-        size_t k = 1;
-        for (; follow > 0 && k <= follow && i + k < n && (b[i + k] & 0xC0) == 0x80; ++k)
-            u = u << 6 | (b[i + k] & 0x3Fu);
-        if (follow == 0 || k <= follow || u < least || u > 0x10FFFF ||
-            (u >= 0xD800 && u <= 0xDFFF)) {
-            text.Put(kNotACharacter, index);
-            ++i;
-            continue;
-        }
-        text.Put(u, index);
-        i += follow + 1;
+    uint32_t u = 0;
+    for (size_t i = 0, index = 0; i < n; ++index) {
+        const size_t len = DecodeUtf8Char(b + i, n - i, u);
+        text.Put(len > 0 ? u : kNotACharacter, index);
+        i += len > 0 ? len : 1;
     }
     text.Finish();
 }

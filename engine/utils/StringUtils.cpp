@@ -118,41 +118,11 @@ void AppendUtf8(const wchar_t* s, size_t n, std::string& out) {
 std::wstring Utf8ToWide(const std::string& s) {
     std::wstring out;
     out.reserve(s.size());
-    const size_t n = s.size();
-    for (size_t i = 0; i < n;) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        if (b0 == 0) break;
-        if (b0 < 0x80) {
-            out += static_cast<wchar_t>(b0);
-            ++i;
-            continue;
-        }
-        // Sequence length, payload of the lead byte and the least value of that length.
-        size_t len = 4;
-        std::uint32_t u = b0 & 0x07;
-        std::uint32_t least = 0x10000;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-            u = b0 & 0x1F;
-            least = 0x80;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            u = b0 & 0x0F;
-            least = 0x800;
-        } else if (b0 < 0xF0 || b0 > 0xF4) {
-            break;
-        }
-        if (n - i < len) break;
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            u = (u << 6) | (b & 0x3F);
-        }
-        if (!ok || u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) break;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s.data());
+    uint32_t u = 0;
+    for (size_t i = 0, len; i < s.size() && b[i] != 0; i += len) {
+        len = DecodeUtf8Char(b + i, s.size() - i, u);
+        if (len == 0) break;
         if (sizeof(wchar_t) == 2 && u >= 0x10000) {
             // UTF-16 targets: a surrogate pair.
             out += static_cast<wchar_t>(0xD800 + ((u - 0x10000) >> 10));
@@ -160,7 +130,6 @@ std::wstring Utf8ToWide(const std::string& s) {
         } else {
             out += static_cast<wchar_t>(u);
         }
-        i += len;
     }
     return out;
 }
@@ -210,34 +179,19 @@ std::string WideToKsc(const std::wstring& text) {
 }
 
 size_t WellFormedUtf8(const char* s, size_t n, size_t* chars) {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
     size_t count = 0, i = 0;
-    for (; i < n; ++count) {
-        const unsigned b = u[i];
-        if (b < 0x80) {
+    uint32_t u = 0;
+    while (i < n) {
+        // ASCII, the common case, without the call.
+        if (b[i] < 0x80) {
             ++i;
-            continue;
-        }
-        size_t follow;
-        unsigned cp;
-        if (b >= 0xC2 && b <= 0xDF) {
-            follow = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            follow = 2;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            follow = 3;
-            cp = b & 0x07;
+        } else if (const size_t len = DecodeUtf8Char(b + i, n - i, u)) {
+            i += len;
         } else {
             break;
         }
-        if (n - i <= follow) break;
-        size_t k = 1;
-        for (; k <= follow && (u[i + k] & 0xC0) == 0x80; ++k) cp = cp << 6 | (u[i + k] & 0x3Fu);
-        const bool overlong = (follow == 2 && cp < 0x800) || (follow == 3 && cp < 0x10000);
-        if (k <= follow || overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) break;
-        i += follow + 1;
+        ++count;
     }
     if (chars != nullptr) *chars = count;
     return i;

@@ -5,6 +5,7 @@
 #define BRAILLE_ENGINE_UTILS_STRINGUTILS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // In place.
@@ -57,6 +58,35 @@ std::wstring KscToWide(const std::string& text);
 // Wide characters as KS C 5601 text, through UTF-8 (WideToUtf8, then decode_UTF8): characters
 // without a KS C 5601 form become blanks. ASCII text is copied as it is.
 std::string WideToKsc(const std::wstring& text);
+
+// The length (1-4) of the well-formed UTF-8 sequence that starts the n > 0 bytes at s, with its
+// code point in u; 0 when s begins none (an overlong form, a surrogate, a value above U+10FFFF,
+// a stray or cut sequence). A zero byte is a character of its own.
+inline size_t DecodeUtf8Char(const unsigned char* s, size_t n, uint32_t& u) {
+    const unsigned b0 = s[0];
+    if (b0 < 0x80) {
+        u = b0;
+        return 1;
+    }
+    size_t follow;
+    uint32_t least;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        follow = 1, u = b0 & 0x1F, least = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        follow = 2, u = b0 & 0x0F, least = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        follow = 3, u = b0 & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n <= follow) return 0;
+    for (size_t k = 1; k <= follow; ++k) {
+        if ((s[k] & 0xC0) != 0x80) return 0;
+        u = u << 6 | (s[k] & 0x3Fu);
+    }
+    if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
+    return follow + 1;
+}
 
 // The length of the longest prefix of the n bytes at s that is well-formed UTF-8 (no overlong
 // form, surrogate or value above U+10FFFF; a zero byte is a character), and its characters in

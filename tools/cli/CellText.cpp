@@ -72,23 +72,19 @@ std::string Column(size_t index) {
 
 std::u32string DecodeUtf8(const std::string& line, std::vector<InvalidByte>* invalid) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(line.data());
-    const size_t n = line.size();
     std::u32string text;
-    text.reserve(n);
-    for (size_t i = 0; i < n;) {
-        const unsigned b0 = b[i];
-        const size_t len = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
-        if (len > n - i || WellFormedUtf8(line.data() + i, len, nullptr) != len) {
-            if (invalid != nullptr)
-                invalid->push_back({text.size(), static_cast<unsigned char>(b0)});
+    text.reserve(line.size());
+    uint32_t u = 0;
+    for (size_t i = 0; i < line.size();) {
+        const size_t len = DecodeUtf8Char(b + i, line.size() - i, u);
+        if (len == 0) {
+            if (invalid != nullptr) invalid->push_back({text.size(), b[i]});
             text += kReplacement;
             ++i;
-            continue;
+        } else {
+            text += static_cast<char32_t>(u);
+            i += len;
         }
-        char32_t cp = len == 1 ? b0 : b0 & (0x7F >> len);
-        for (size_t k = 1; k < len; ++k) cp = cp << 6 | (b[i + k] & 0x3F);
-        text += cp;
-        i += len;
     }
     return text;
 }
