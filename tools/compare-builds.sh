@@ -30,7 +30,8 @@ if cmp -s "$work/base.out" "$work/new.out"; then
   echo "compare: the same output for $(wc -l <"$work/new.out") calls"
   exit 0
 fi
-line=$(cmp "$work/base.out" "$work/new.out" | sed -n 's/.* line \([0-9]*\)$/\1/p')
+# cmp exits 1 on a difference, which pipefail would make the script's end.
+line=$({ cmp "$work/base.out" "$work/new.out" || true; } | sed -n 's/.* line \([0-9]*\)$/\1/p')
 echo "compare: first difference at call $line"
 echo "  $rev:          $(sed -n "${line}p" "$work/base.out" | cut -c1-300)"
 echo "  working tree: $(sed -n "${line}p" "$work/new.out" | cut -c1-300)"
