@@ -1,6 +1,7 @@
 #include "FlashController.h"
 
 #include <memory>
+#include <utility>
 
 namespace recover {
 
@@ -64,14 +65,24 @@ void CFlashController::Initialize() {
     m_platform.SetProgress(kProgressMin);
 }
 
-void CFlashController::OnBnClickedStart() {
+StartOutcome CFlashController::OnBnClickedStart() {
     RecoveryState previous = m_state.load();
-    if (previous == RecoveryState::Checking || previous == RecoveryState::Flashing) return;
+    if (previous == RecoveryState::Checking || previous == RecoveryState::Flashing) {
+        return StartOutcome::Ignored;
+    }
     m_state = RecoveryState::Checking;
-    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)))) {
+    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)).output)) {
         m_state = previous;
         m_platform.MessageBox(kTextConnectDevice, MessageKind::Plain);
-        return;
+        return StartOutcome::NoDevice;
+    }
+    // Nothing is written unless every image can be: a device with a new boot loader and kernel
+    // but its old system may not start.
+    const std::wstring problems = CheckImages();
+    if (!problems.empty()) {
+        m_state = previous;
+        m_platform.MessageBox(problems, MessageKind::Error);
+        return StartOutcome::BadImages;
     }
     m_platform.EnableStart(false);
     m_platform.EnableClose(false);
@@ -84,7 +95,21 @@ void CFlashController::OnBnClickedStart() {
         m_platform.EnableStart(true);
         m_platform.EnableClose(true);
         m_state = RecoveryState::Failed;
+        return StartOutcome::NoWorker;
     }
+    return StartOutcome::Started;
+}
+
+std::wstring CFlashController::CheckImages() {
+    std::wstring problems;
+    for (const FlashStep& step : kFlashPlan) {
+        const std::wstring path = PlatformPath(step.image, m_config);
+        const ImageStatus status = m_platform.ProbeImage(path);
+        if (status == ImageStatus::Ok) continue;
+        if (!problems.empty()) problems += L'\n';
+        problems += ImageProblemText(status, path);
+    }
+    return problems;
 }
 
 unsigned CFlashController::FlashWorkerThread(void* controller) {
@@ -92,6 +117,7 @@ unsigned CFlashController::FlashWorkerThread(void* controller) {
 }
 
 unsigned CFlashController::FlashWorker() {
+    m_failure = StepFailure{};
     int result = kStepOk;
     for (std::size_t i = 0; i + 1 < kFlashStepCount && result >= 0; ++i) {
         result = FlashImage(kFlashPlan[i]);
@@ -146,8 +172,17 @@ int CFlashController::FinishStep(const FlashStep& step, int result) {
 }
 
 int CFlashController::FlashPartition(const FlashStep& step) {
-    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)))) return kStepNoDevice;
-    if (HasFailure(m_platform.RunCommand(FlashCommand(m_config, step)))) return kStepFailed;
+    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)).output)) {
+        m_failure = StepFailure{&step, kStepNoDevice, CommandResult{}};
+        return kStepNoDevice;
+    }
+    CommandResult flash = m_platform.RunCommand(FlashCommand(m_config, step));
+    // A tool that did not start, or did not end well, has not written the image, whatever it
+    // printed.
+    if (!flash.Succeeded() || HasFailure(flash.output)) {
+        m_failure = StepFailure{&step, kStepFailed, std::move(flash)};
+        return kStepFailed;
+    }
     return kStepOk;
 }
 

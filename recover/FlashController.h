@@ -18,6 +18,22 @@ enum class RecoveryState {
     Failed,    // "Error": both buttons enabled again, Start runs the plan anew
 };
 
+// What a press of Start did.
+enum class StartOutcome {
+    Ignored,    // a check or a worker already runs
+    NoDevice,   // "Connect device first"; nothing changed
+    BadImages,  // an image is missing, not a file, unreadable or empty; nothing was flashed
+    Started,    // the worker was started
+    NoWorker,   // the worker could not be started: "Error", Failed
+};
+
+// The step that ended the last pass.
+struct StepFailure {
+    const FlashStep* step = nullptr;  // null while no step has failed
+    int result = kStepOk;             // kStepNoDevice or kStepFailed
+    CommandResult flash;              // the flash command, when it ran (kStepFailed)
+};
+
 // The animation thread's argument. It must live until the thread has ended.
 struct ProgressAnimationParams {
     IRecoveryPlatform* platform;  // the bar and the percentage field
@@ -43,10 +59,15 @@ public:
     void Initialize();
 
     // The Start button. Checks for a device on the calling thread; without one shows
-    // "Connect device first" and changes nothing, else disables both buttons, moves the focus
-    // to the percentage field and starts the worker without waiting for it. Ignored while a
-    // check or a worker runs.
-    void OnBnClickedStart();
+    // "Connect device first" and changes nothing. Then checks every image of the plan; when one
+    // is not fit to flash, shows an error box naming each such image and changes nothing.
+    // Else disables both buttons, moves the focus to the percentage field and starts the
+    // worker without waiting for it. Ignored while a check or a worker runs.
+    StartOutcome OnBnClickedStart();
+
+    // One line per image of the plan that is not fit to flash, in the plan's order ("Missing
+    // image: files\bl2"); empty when all are.
+    std::wstring CheckImages();
 
     // The worker: flashes the plan, reboots and reports. 0 when done, 1 when a step failed.
     unsigned FlashWorker();
@@ -55,10 +76,14 @@ public:
     // One step: status text, flash, then the bar and the percentage. A negative result shows
     // "Error" and is returned.
     int FlashImage(const FlashStep& step);
-    // Device check, then the flash: 0, kStepNoDevice or kStepFailed.
+    // Device check, then the flash: 0, kStepNoDevice or kStepFailed. The flash fails when its
+    // output holds a failure marker, when the tool could not be started or when it ended with
+    // an exit code other than 0.
     int FlashPartition(const FlashStep& step);
 
     RecoveryState State() const { return m_state.load(); }
+    // The step that failed the last pass; read it once State() is Failed.
+    const StepFailure& LastFailure() const { return m_failure; }
     const ToolConfig& Config() const { return m_config; }
 
 private:
@@ -70,6 +95,7 @@ private:
     IRecoveryPlatform& m_platform;
     ToolConfig m_config;
     std::atomic<RecoveryState> m_state{RecoveryState::Idle};
+    StepFailure m_failure;  // written by the worker before it sets the state
 };
 
 }  // namespace recover

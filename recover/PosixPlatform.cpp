@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,23 +47,6 @@ bool ToMultibyte(const std::wstring& text, std::string& bytes) {
     if (n == static_cast<std::size_t>(-1)) return false;
     if (n > 1) bytes.append(buffer, n - 1);
     return true;
-}
-
-// The same for the terminal: a character without a multibyte form is printed as '?'.
-std::string ToPrintable(const std::wstring& text) {
-    std::string bytes;
-    std::mbstate_t state{};
-    char buffer[MB_LEN_MAX];
-    for (wchar_t c : text) {
-        const std::size_t n = std::wcrtomb(buffer, c, &state);
-        if (n == static_cast<std::size_t>(-1)) {
-            state = std::mbstate_t{};
-            bytes += '?';
-        } else {
-            bytes.append(buffer, n);
-        }
-    }
-    return bytes;
 }
 
 // Decodes the child's bytes as they arrive. A character split between two reads is joined; an
@@ -218,6 +202,22 @@ private:
 
 }  // namespace
 
+std::string PrintableText(const std::wstring& text) {
+    std::string bytes;
+    std::mbstate_t state{};
+    char buffer[MB_LEN_MAX];
+    for (wchar_t c : text) {
+        const std::size_t n = std::wcrtomb(buffer, c, &state);
+        if (n == static_cast<std::size_t>(-1)) {
+            state = std::mbstate_t{};
+            bytes += '?';
+        } else {
+            bytes.append(buffer, n);
+        }
+    }
+    return bytes;
+}
+
 std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine) {
     std::vector<std::wstring> words;
     std::wstring word;
@@ -248,25 +248,26 @@ CPosixPlatform::~CPosixPlatform() {
     EndRedrawnLine();
 }
 
-std::wstring CPosixPlatform::RunCommand(const std::wstring& commandLine) {
+CommandResult CPosixPlatform::RunCommand(const std::wstring& commandLine) {
+    CommandResult result;
     std::vector<std::string> words;
     for (const std::wstring& word : SplitCommandLine(commandLine)) {
         std::string bytes;
-        if (!ToMultibyte(word, bytes)) return std::wstring();
+        if (!ToMultibyte(word, bytes)) return result;
         words.push_back(std::move(bytes));
     }
-    if (words.empty() || words[0].empty()) return std::wstring();
+    if (words.empty() || words[0].empty()) return result;
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     CDescriptor readEnd;
     CDescriptor writeEnd;
-    if (!OpenPipe(readEnd, writeEnd)) return std::wstring();
+    if (!OpenPipe(readEnd, writeEnd)) return result;
     pid_t pid = -1;
-    const bool started = Spawn(argv.data(), writeEnd.Get(), pid);
+    result.started = Spawn(argv.data(), writeEnd.Get(), pid);
     writeEnd.Close();  // the child holds the only writer: its end closes the output
-    if (!started) return std::wstring();
+    if (!result.started) return result;
 
     CBoundedOutput output(OutputMarkers());
     COutputDecoder decoder(output);
@@ -279,11 +280,31 @@ std::wstring CPosixPlatform::RunCommand(const std::wstring& commandLine) {
     }
     decoder.Finish();
     readEnd.Close();
+    result.output = output.Text();
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = -1;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    return output.Text();
+    if (waited == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (waited == pid && WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+    return result;
+}
+
+ImageStatus CPosixPlatform::ProbeImage(const std::wstring& path) {
+    std::string bytes;
+    if (!ToMultibyte(path, bytes) || bytes.empty()) return ImageStatus::Missing;
+    struct stat info;
+    if (::stat(bytes.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ImageStatus::Missing : ImageStatus::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) return ImageStatus::NotAFile;
+    // Non-blocking, so that a file swapped for a named pipe since the stat cannot hang here.
+    CDescriptor file;
+    file.Reset(::open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) return ImageStatus::Unreadable;
+    if (!S_ISREG(info.st_mode)) return ImageStatus::NotAFile;
+    return info.st_size > 0 ? ImageStatus::Ok : ImageStatus::Empty;
 }
 
 void CPosixPlatform::SetStatusText(const std::wstring& text) {
@@ -307,7 +328,7 @@ void CPosixPlatform::SetPercentText(const std::wstring& text) {
     if (m_redrawnWidth > text.size()) line.append(m_redrawnWidth - text.size(), L' ');
     m_redrawnWidth = std::max<std::size_t>(text.size(), 1);
     if (m_out == nullptr) return;
-    const std::string bytes = ToPrintable(line);
+    const std::string bytes = PrintableText(line);
     std::fwrite(bytes.data(), 1, bytes.size(), m_out);
     std::fflush(m_out);
 }
@@ -337,7 +358,13 @@ void CPosixPlatform::MessageBox(const std::wstring& text, MessageKind kind) {
     if (kind == MessageKind::Error) prefix = L"[error] ";
     if (kind == MessageKind::Information) prefix = L"[info] ";
     std::lock_guard<std::mutex> lock(m_mutex);
-    PrintLine(prefix + text);
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(L'\n', begin);
+        PrintLine(prefix + text.substr(begin, end - begin));
+        if (end == std::wstring::npos) break;
+        begin = end + 1;
+    }
 }
 
 std::unique_ptr<IRecoveryThread> CPosixPlatform::StartThread(ThreadProc proc, void* argument) {
@@ -403,7 +430,7 @@ bool CPosixPlatform::CloseEnabled() const {
 void CPosixPlatform::PrintLine(const std::wstring& text) {
     EndRedrawnLine();
     if (m_out == nullptr) return;
-    const std::string bytes = ToPrintable(text) + '\n';
+    const std::string bytes = PrintableText(text) + '\n';
     std::fwrite(bytes.data(), 1, bytes.size(), m_out);
     std::fflush(m_out);
 }

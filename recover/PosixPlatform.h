@@ -19,6 +19,9 @@ namespace recover {
 // interpreted. An unterminated quote runs to the end of the line.
 std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine);
 
+// The locale's multibyte form of text for a terminal; a character without one is written '?'.
+std::string PrintableText(const std::wstring& text);
+
 class CPosixPlatform : public IRecoveryPlatform {
 public:
     // Status texts, percentages and message boxes are printed to out (nothing when null).
@@ -28,8 +31,10 @@ public:
     CPosixPlatform& operator=(const CPosixPlatform&) = delete;
 
     // The first word is the program: a path when it holds a '/', else searched on PATH. No
-    // shell is involved. Standard input is /dev/null; the exit status is not used.
-    std::wstring RunCommand(const std::wstring& commandLine) override;
+    // shell is involved. Standard input is /dev/null.
+    CommandResult RunCommand(const std::wstring& commandLine) override;
+    // Follows symbolic links; never blocks on a named pipe.
+    ImageStatus ProbeImage(const std::wstring& path) override;
 
     void SetStatusText(const std::wstring& text) override;
     void SetPercentText(const std::wstring& text) override;
@@ -38,7 +43,8 @@ public:
     void EnableStart(bool enable) override;
     void EnableClose(bool enable) override;
     void FocusPercent() override;
-    // Printed at once; there is no one to dismiss it, so it does not block.
+    // Printed at once, each line after the kind's prefix; there is no one to dismiss it, so it
+    // does not block.
     void MessageBox(const std::wstring& text, MessageKind kind) override;
 
     std::unique_ptr<IRecoveryThread> StartThread(ThreadProc proc, void* argument) override;

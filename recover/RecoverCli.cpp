@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitNoDevice = 2;
+constexpr int kExitBadImages = 3;
 constexpr int kExitUsage = 64;        // EX_USAGE
 constexpr int kExitNoDirectory = 66;  // EX_NOINPUT
 constexpr int kParsed = -1;           // options read, go on
@@ -29,6 +31,7 @@ constexpr char kName[] = "v28rt-recover";
 constexpr char kDefaultTool[] = "fastboot/fastboot";
 constexpr auto kPollInterval = std::chrono::milliseconds(25);
 constexpr unsigned kThreadsEndMs = 10000;
+constexpr std::size_t kFailedOutputLines = 10;  // of a failed flash, printed to standard error
 
 void PrintUsage() {
     std::printf(
@@ -37,7 +40,8 @@ void PrintUsage() {
         "Restores the system of the notetaker over USB. Put the device into the fastboot\n"
         "mode of its boot loader and connect it; the command checks that it answers,\n"
         "writes seven images from the folder files/ to it with the fastboot tool,\n"
-        "reboots it and tells the outcome.\n"
+        "reboots it and tells the outcome. Nothing is written unless all seven images\n"
+        "are there, readable and not empty.\n"
         "\n"
         "Options:\n"
         "  -C, --directory DIR  work in DIR, the folder that holds files/\n"
@@ -46,8 +50,9 @@ void PrintUsage() {
         "                       is searched on PATH\n"
         "  -h, --help           show this help and exit\n"
         "\n"
-        "Exit status: 0 done, 1 a step failed, 2 no device answered, 64 wrong usage,\n"
-        "66 the directory cannot be entered.\n"
+        "Exit status: 0 done, 1 a step failed, 2 no device answered, 3 an image is\n"
+        "missing, empty or unreadable (nothing was flashed), 64 wrong usage, 66 the\n"
+        "directory cannot be entered.\n"
         "\n"
         "Example:\n"
         "  %s -C ~/v28rt-recovery --tool /usr/bin/fastboot\n",
@@ -136,6 +141,59 @@ bool WidePath(const std::string& path, std::wstring& wide) {
     return true;
 }
 
+// The last count lines of a tool's output, without carriage returns and trailing blank lines.
+std::vector<std::wstring> LastLines(const std::wstring& output, std::size_t count) {
+    std::vector<std::wstring> lines;
+    std::size_t begin = 0;
+    while (begin < output.size()) {
+        std::size_t end = output.find(L'\n', begin);
+        if (end == std::wstring::npos) end = output.size();
+        std::wstring line = output.substr(begin, end - begin);
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        lines.push_back(std::move(line));
+        begin = end + 1;
+    }
+    while (!lines.empty() && lines.back().find_first_not_of(L" \t") == std::wstring::npos) {
+        lines.pop_back();
+    }
+    if (lines.size() > count) lines.erase(lines.begin(), lines.end() - count);
+    return lines;
+}
+
+// Why the pass failed, on standard error: the step, and what the tool did and last printed.
+void ReportFailure(const recover::StepFailure& failure, const std::string& tool) {
+    if (failure.step == nullptr) {
+        std::fprintf(stderr, "%s: the flashing thread could not be started\n", kName);
+        return;
+    }
+    const std::string partition = recover::PrintableText(failure.step->partition);
+    if (failure.result == recover::kStepNoDevice) {
+        std::fprintf(stderr, "%s: the device no longer answered before flashing %s\n", kName,
+                     partition.c_str());
+        return;
+    }
+    const recover::CommandResult& flash = failure.flash;
+    if (!flash.started) {
+        std::fprintf(stderr, "%s: flashing %s failed: the tool '%s' could not be started\n", kName,
+                     partition.c_str(), tool.c_str());
+        return;
+    }
+    std::string how;
+    if (flash.exitCode > 0) how = " (exit code " + std::to_string(flash.exitCode) + ")";
+    if (flash.exitCode < 0) how = " (the tool's end was not seen)";
+    const std::vector<std::wstring> lines = LastLines(flash.output, kFailedOutputLines);
+    if (lines.empty()) {
+        std::fprintf(stderr, "%s: flashing %s failed%s; the tool printed nothing\n", kName,
+                     partition.c_str(), how.c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s: flashing %s failed%s; the tool's last output:\n", kName,
+                 partition.c_str(), how.c_str());
+    for (const std::wstring& line : lines) {
+        std::fprintf(stderr, "  %s\n", recover::PrintableText(line).c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,7 +222,14 @@ int main(int argc, char** argv) {
     recover::CPosixPlatform platform(stdout);
     recover::CFlashController controller(platform, recover::ToolConfig{tool, L'/'});
     controller.Initialize();
-    controller.OnBnClickedStart();
+    const recover::StartOutcome outcome = controller.OnBnClickedStart();
+    if (outcome == recover::StartOutcome::BadImages) {
+        std::vector<char> directory(PATH_MAX + 1, '\0');
+        const char* where = ::getcwd(directory.data(), directory.size()) ? directory.data() : ".";
+        std::fprintf(stderr, "%s: nothing was flashed; the seven images belong in '%s/files'\n",
+                     kName, where);
+        return kExitBadImages;
+    }
     recover::RecoveryState state = controller.State();
     while (state == recover::RecoveryState::Checking || state == recover::RecoveryState::Flashing) {
         std::this_thread::sleep_for(kPollInterval);
@@ -173,7 +238,11 @@ int main(int argc, char** argv) {
 
     int code = kExitNoDevice;
     if (state == recover::RecoveryState::Done) code = kExitDone;
-    if (state == recover::RecoveryState::Failed) code = kExitFailed;
+    if (state == recover::RecoveryState::Failed) {
+        code = kExitFailed;
+        std::fflush(stdout);
+        ReportFailure(controller.LastFailure(), options.tool);
+    }
     // The worker shows its last changes after its state: let it return before the platform
     // and the controller go. Should it not, leave without destroying them.
     if (!platform.WaitForThreads(kThreadsEndMs)) {

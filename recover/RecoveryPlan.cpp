@@ -65,6 +65,22 @@ bool HasFailure(const std::wstring& flashOutput) {
     return false;
 }
 
+std::wstring ImageProblemText(ImageStatus status, const std::wstring& path) {
+    switch (status) {
+        case ImageStatus::Ok:
+            break;
+        case ImageStatus::Missing:
+            return L"Missing image: " + path;
+        case ImageStatus::NotAFile:
+            return L"Image is not a file: " + path;
+        case ImageStatus::Unreadable:
+            return L"Unreadable image: " + path;
+        case ImageStatus::Empty:
+            return L"Empty image: " + path;
+    }
+    return std::wstring();
+}
+
 std::wstring PercentText(int value) {
     return std::to_wstring(value / 100) + L"%";
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "RecoveryPlatform.h"
+
 namespace recover {
 
 struct FlashStep {
@@ -46,6 +48,10 @@ extern const wchar_t kTextError[];          // "Error"
 extern const wchar_t kTextReboot[];         // "Reboot"
 extern const wchar_t kTextRebooted[];       // "Rebooted"
 extern const wchar_t kTextFinished[];       // "Finished"
+
+// One line of the box that stops a pass before its first flash: "Missing image: files\bl2",
+// "Empty image: ...", "Unreadable image: ...", "Image is not a file: ...". Empty for Ok.
+std::wstring ImageProblemText(ImageStatus status, const std::wstring& path);
 
 // Where the tool is and how image paths are written. Windows uses the plan as it stands; POSIX
 // writes '/' for '\' in both.

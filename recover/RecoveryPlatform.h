@@ -1,7 +1,8 @@
-// Platform operations the flashing logic needs: a child process whose output is collected, the
-// dialog's controls, message boxes, threads, sleeps and timed waits. Windows implements them
-// with the dialog and the Win32 process services; POSIX with a child process, threads and a
-// terminal; the tests with a scripted fake.
+// Platform operations the flashing logic needs: a child process whose output and exit code are
+// collected, a look at the image files, the dialog's controls, message boxes, threads, sleeps
+// and timed waits. Windows implements them with the dialog and the Win32 process and file
+// services; POSIX with a child process, the file system, threads and a terminal; the tests with
+// a scripted fake.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,26 @@ enum class MessageKind {
     Plain,        // an OK button, no icon
     Error,        // error icon
     Information,  // information icon
+};
+
+// What a child process did.
+struct CommandResult {
+    std::wstring output;   // standard output and standard error, once the output has ended
+    bool started = false;  // false: the child could not be started, and output is empty
+    // The child's exit code once it has ended; on POSIX 128 + N when signal N ended it, and -1
+    // when its end could not be learnt.
+    int exitCode = -1;
+
+    bool Succeeded() const { return started && exitCode == 0; }
+};
+
+// An image file as the tool would read it.
+enum class ImageStatus {
+    Ok,          // a regular file that can be opened for reading and is not empty
+    Missing,     // no such file (nor folder on its path)
+    NotAFile,    // a folder or another kind of file
+    Unreadable,  // there, but it cannot be opened or looked at
+    Empty,       // zero bytes
 };
 
 // A started thread. Destroying the handle releases it without waiting (the thread runs on).
@@ -31,9 +52,11 @@ class IRecoveryPlatform {
 public:
     virtual ~IRecoveryPlatform() = default;
 
-    // Runs the command line as a child process and returns what it wrote to standard output
-    // and standard error once its output has ended; empty text when it could not start.
-    virtual std::wstring RunCommand(const std::wstring& commandLine) = 0;
+    // Runs the command line as a child process, collects what it writes to standard output and
+    // standard error until its output has ended, then waits for it to end.
+    virtual CommandResult RunCommand(const std::wstring& commandLine) = 0;
+    // Looks at an image file, the path relative to the working directory.
+    virtual ImageStatus ProbeImage(const std::wstring& path) = 0;
 
     virtual void SetStatusText(const std::wstring& text) = 0;
     virtual void SetPercentText(const std::wstring& text) = 0;

@@ -126,8 +126,12 @@ void CV28RTRecoverDlg::CallOnUiThread(UiCall call, bool flag) {
     SendMessage(WM_APP_UI_CALL, static_cast<WPARAM>(call), flag ? 1 : 0);
 }
 
-std::wstring CV28RTRecoverDlg::RunCommand(const std::wstring& commandLine) {
+recover::CommandResult CV28RTRecoverDlg::RunCommand(const std::wstring& commandLine) {
     return recover::WinRunCommand(commandLine);
+}
+
+recover::ImageStatus CV28RTRecoverDlg::ProbeImage(const std::wstring& path) {
+    return recover::WinProbeImage(path);
 }
 
 void CV28RTRecoverDlg::SetStatusText(const std::wstring& text) {

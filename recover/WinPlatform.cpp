@@ -17,14 +17,15 @@ constexpr DWORD kReadSize = 100;  // bytes per read of the pipe
 
 }  // namespace
 
-std::wstring WinRunCommand(const std::wstring& commandLine) {
+CommandResult WinRunCommand(const std::wstring& commandLine) {
+    CommandResult result;
     SECURITY_ATTRIBUTES attributes = {};
     attributes.nLength = sizeof(attributes);
     attributes.lpSecurityDescriptor = nullptr;
     attributes.bInheritHandle = TRUE;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &attributes, 0)) return std::wstring();
+    if (!::CreatePipe(&readEnd, &writeEnd, &attributes, 0)) return result;
 
     // CreateProcessW may write to the command line, so it gets a copy. A longer line is not
     // run: cut short, it would name another command.
@@ -60,11 +61,43 @@ std::wstring WinRunCommand(const std::wstring& commandLine) {
         if (converted > 0) output.Append(text, static_cast<std::size_t>(converted));
     }
     ::CloseHandle(readEnd);
+    result.output = output.Text();
     if (started) {
+        // The pipe ends when the child closes its output, which is mostly when it ends; its exit
+        // code is there once it has.
+        DWORD code = 0;
+        result.started = true;
+        if (::WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+            ::GetExitCodeProcess(process.hProcess, &code)) {
+            result.exitCode = static_cast<int>(code);
+        }
         ::CloseHandle(process.hProcess);
         ::CloseHandle(process.hThread);
     }
-    return output.Text();
+    return result;
+}
+
+ImageStatus WinProbeImage(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (path.empty() || !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        DWORD error = path.empty() ? ERROR_FILE_NOT_FOUND : ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? ImageStatus::Missing
+                   : ImageStatus::Unreadable;
+    }
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return ImageStatus::NotAFile;
+    }
+    // Any sharing, so that only a holder that denies reading makes the file unreadable.
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ImageStatus::Unreadable;
+    LARGE_INTEGER size = {};
+    BOOL sized = ::GetFileSizeEx(file, &size);
+    ::CloseHandle(file);
+    if (!sized) return ImageStatus::Unreadable;
+    return size.QuadPart > 0 ? ImageStatus::Ok : ImageStatus::Empty;
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// The Win32 process and thread services of the recovery program: a child process whose standard
-// output and standard error are collected through a pipe, threads with a timed wait, and sleeps.
+// The Win32 process, file and thread services of the recovery program: a child process whose
+// standard output and standard error are collected through a pipe, a look at an image file,
+// threads with a timed wait, and sleeps.
 #pragma once
 
 #include <memory>
@@ -13,10 +14,13 @@ namespace recover {
 constexpr std::size_t kMaxCommandLine = 1023;
 
 // Runs the command line without a console window, the program taken from its first word and
-// resolved against the working directory. Returns what the child wrote to standard output and
-// standard error, read until every writer has closed the pipe; empty text when the child could
-// not start. The exit code is not read and there is no time-out.
-std::wstring WinRunCommand(const std::wstring& commandLine);
+// resolved against the working directory. Collects what the child writes to standard output and
+// standard error until every writer has closed the pipe, then waits for the child to end and
+// reads its exit code. There is no time-out.
+CommandResult WinRunCommand(const std::wstring& commandLine);
+
+// Looks at an image file: its attributes, then whether it opens for reading, then its size.
+ImageStatus WinProbeImage(const std::wstring& path);
 
 // Starts proc(argument) on a new thread at normal priority; null when it could not start.
 std::unique_ptr<IRecoveryThread> WinStartThread(ThreadProc proc, void* argument);

@@ -35,12 +35,16 @@ if ! wine=$(find_wine); then
   wine=$(find_wine) || { echo "test-windows: no wine after installing wine64" >&2; exit 1; }
 fi
 
+# Wine here has no preloader: with address-space randomisation on, about one process start in a
+# few thousand fails. Every wine process runs without it.
+norandom=(setarch "$(uname -m)" -R)
+
 export WINEPREFIX=$build/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompts when the prefix is made
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "test-windows: creating the wine prefix $WINEPREFIX" >&2
-  "$wine" wineboot -i >/dev/null 2>&1
+  "${norandom[@]}" "$wine" wineboot -i >/dev/null 2>&1
 fi
 
 # run_tests NAME LOG SECONDS COMMAND...: runs a test program, prints its failed checks and its
@@ -63,7 +67,8 @@ run_tests() {
 }
 
 status=0
-run_tests recover_win_tests "$build/test.log" 150 "$wine" "$build/recover_win_tests.exe" || status=1
+run_tests recover_win_tests "$build/test.log" 150 "${norandom[@]}" "$wine" \
+  "$build/recover_win_tests.exe" || status=1
 
 if ! command -v xvfb-run >/dev/null; then
   if [[ $(id -u) -ne 0 ]]; then
@@ -81,13 +86,14 @@ timeout 20 "$wineserver" -w
 # Without a window manager, wine waits two seconds for every window of a managed one to close;
 # the program's windows are not handed to one.
 if ! grep -q 'AppDefaults\\\\TactivoMirenRecovery.exe\\\\X11 Driver' "$WINEPREFIX/user.reg"; then
-  "$wine" reg add 'HKCU\Software\Wine\AppDefaults\TactivoMirenRecovery.exe\X11 Driver' \
+  "${norandom[@]}" "$wine" reg add 'HKCU\Software\Wine\AppDefaults\TactivoMirenRecovery.exe\X11 Driver' \
     /v Managed /d N /f >/dev/null 2>&1
   timeout 20 "$wineserver" -w
 fi
 # The server ends with the display, so that the next run of the prefix does not find it
 # without one.
-run_tests recover_dialog_test "$build/dialog-test.log" 90 xvfb-run -a -s "-screen 0 1024x768x24" \
+run_tests recover_dialog_test "$build/dialog-test.log" 90 "${norandom[@]}" \
+  xvfb-run -a -s "-screen 0 1024x768x24" \
   sh -c '"$1" "$2"; rc=$?; timeout 20 "$3" -w; exit $rc' sh \
   "$wine" "$build/recover_dialog_test.exe" "$wineserver" || status=1
 exit $status

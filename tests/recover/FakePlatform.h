@@ -1,5 +1,6 @@
 // A scripted platform for the recovery logic: every call is recorded, commands answer from a
-// script, and threads other than the worker run on a virtual clock.
+// script, image files are as set (all fit unless told), and threads other than the worker run
+// on a virtual clock.
 //
 // The worker runs on the calling thread, inside StartThread. Any other thread (the progress
 // animation) is a real thread whose Sleep waits for virtual time, which moves only while the
@@ -50,6 +51,8 @@ public:
     struct Reply {
         std::wstring output;
         unsigned durationMs = 0;  // virtual time the command takes
+        bool started = true;      // false: the command could not start (output is dropped)
+        int exitCode = 0;
     };
     // Answers a command; index counts the commands run so far.
     using Script = std::function<Reply(const std::wstring& command, int index)>;
@@ -101,18 +104,35 @@ public:
     // --- settings -------------------------------------------------------------------
     void SetScript(Script script) { m_script = std::move(script); }
     void FailThreads(bool fail) { m_failThreads = fail; }
+    // What ProbeImage answers for path; Ok for every path not set.
+    void SetImage(const std::wstring& path, recover::ImageStatus status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_images[path] = status;
+    }
     // Called on a direct (not clocked) Sleep, after the time has passed.
     std::function<void(std::uint64_t now)> onSleep;
     // Called after every SetProgress.
     std::function<void(int value)> onSetProgress;
 
     // --- the platform ---------------------------------------------------------------
-    std::wstring RunCommand(const std::wstring& commandLine) override {
+    recover::CommandResult RunCommand(const std::wstring& commandLine) override {
         int index = m_commandCount++;
         Record("run: " + Narrow(commandLine));
         Reply reply = m_script ? m_script(commandLine, index) : Reply{};
         if (reply.durationMs > 0) Advance(reply.durationMs, nullptr);
-        return reply.output;
+        recover::CommandResult result;
+        result.started = reply.started;
+        if (reply.started) {
+            result.output = reply.output;
+            result.exitCode = reply.exitCode;
+        }
+        return result;
+    }
+    recover::ImageStatus ProbeImage(const std::wstring& path) override {
+        Record("probe: " + Narrow(path));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_images.find(path);
+        return it == m_images.end() ? recover::ImageStatus::Ok : it->second;
     }
     void SetStatusText(const std::wstring& text) override { Record("status: " + Narrow(text)); }
     void SetPercentText(const std::wstring& text) override { Record("percent: " + Narrow(text)); }
@@ -250,6 +270,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<std::string> m_events;
+    std::map<std::wstring, recover::ImageStatus> m_images;
     int m_progress = 0;
     std::uint64_t m_now = 0;
     std::multiset<std::uint64_t> m_sleepers;

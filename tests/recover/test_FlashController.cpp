@@ -153,25 +153,39 @@ TEST(FlashController, FailuresStopThePlanAndEnableBothButtons) {
     struct Case {
         const char* name;
         int failingCommand;  // index of the command that answers badly
-        std::wstring output;
-        std::string lastStatus;
+        FakePlatform::Reply reply;
+        std::size_t step;  // index in the plan
+        int result;
         int lastProgress;
     };
     const Case cases[] = {
         // Command 9 is the device check before step 5: the device went away after step 4.
-        {"device gone before step 5", 9, L"", "Flashing recovery", 2500},
-        {"device gone before step 1", 1, L"\n", "Flashing bl2", 0},
-        {"FAILED in step 2", 4, L"Writing 'bootloader'  FAILED (remote: 'partition')\n",
-         "Flashing bootloader", 500},
-        {"error: in step 6", 12, L"Sending 'ramdisk'\nerror: cannot load 'files\\ramdisk'\n",
-         "Flashing ramdisk", 3100},
-        {"FAILED in the system step", 14, L"FAILED (Write to device failed)", "Flashing system",
-         -1},
+        {"device gone before step 5", 9, {L""}, 4, kStepNoDevice, 2500},
+        {"device gone before step 1", 1, {L"\n"}, 0, kStepNoDevice, 0},
+        {"FAILED in step 2",
+         4,
+         {L"Writing 'bootloader'  FAILED (remote: 'partition')\n"},
+         1,
+         kStepFailed,
+         500},
+        {"error: in step 6",
+         12,
+         {L"Sending 'ramdisk'\nerror: cannot load 'files\\ramdisk'\n"},
+         5,
+         kStepFailed,
+         3100},
+        {"FAILED in the system step", 14, {L"FAILED (Write to device failed)"}, 6, kStepFailed, -1},
+        // The tool's own word does not make a flash: it must have started and ended with 0.
+        {"flash tool not started in step 3", 6, {L"", 0, false}, 2, kStepFailed, 1000},
+        {"exit code 1 after OKAY in step 1", 2, {kFlashed, 0, true, 1}, 0, kStepFailed, 0},
+        {"negative exit code in step 4", 8, {kFlashed, 0, true, -1073741515}, 3, kStepFailed, 1500},
+        {"system flash not started", 14, {L"", 0, false}, 6, kStepFailed, -1},
+        {"end of the system flash not seen", 14, {kFlashed, 0, true, -1}, 6, kStepFailed, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePlatform platform([&](const std::wstring& command, int index) -> FakePlatform::Reply {
-            if (index == c.failingCommand) return {c.output};
+            if (index == c.failingCommand) return c.reply;
             return Healthy()(command, index);
         });
         CFlashController controller(platform);
@@ -182,7 +196,12 @@ TEST(FlashController, FailuresStopThePlanAndEnableBothButtons) {
         ASSERT_NE(box, events.end());
         EXPECT_EQ(std::vector<std::string>(box + 1, events.end()),
                   (std::vector<std::string>{"start: on", "close: on"}));
-        EXPECT_EQ(platform.Events("status").back(), c.lastStatus);
+        EXPECT_EQ(platform.Events("status").back(),
+                  recover_test::Narrow(kFlashPlan[c.step].status));
+        EXPECT_EQ(controller.LastFailure().step, &kFlashPlan[c.step]);
+        EXPECT_EQ(controller.LastFailure().result, c.result);
+        EXPECT_EQ(controller.LastFailure().flash.started,
+                  c.reply.started && c.result == kStepFailed);
         if (c.lastProgress >= 0) {
             EXPECT_EQ(platform.GetProgress(), c.lastProgress);
         } else {
@@ -192,6 +211,82 @@ TEST(FlashController, FailuresStopThePlanAndEnableBothButtons) {
         EXPECT_EQ(platform.Events("run").size(), static_cast<std::size_t>(c.failingCommand + 1));
         EXPECT_EQ(controller.State(), RecoveryState::Failed);
     }
+}
+
+TEST(FlashController, AnImageUnfitToFlashStopsThePassBeforeAnyWrite) {
+    const struct {
+        ImageStatus status;
+        const char* text;
+    } kinds[] = {
+        {ImageStatus::Missing, "Missing image: "},
+        {ImageStatus::Empty, "Empty image: "},
+        {ImageStatus::Unreadable, "Unreadable image: "},
+        {ImageStatus::NotAFile, "Image is not a file: "},
+    };
+    for (const auto& kind : kinds) {
+        for (const FlashStep& step : kFlashPlan) {
+            SCOPED_TRACE(std::string(kind.text) + recover_test::Narrow(step.image));
+            FakePlatform platform(Healthy());
+            platform.SetImage(step.image, kind.status);
+            platform.SetProgress(1500);  // where an earlier pass left the bar
+            CFlashController controller(platform);
+
+            EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::BadImages);
+            // The device check and the box only: no flash, and Idle as it was, with no button,
+            // status, bar or percentage touched.
+            EXPECT_EQ(Without(Without(platform.Events(), "probe"), "progress"),
+                      (std::vector<std::string>{"run: fastboot\\fastboot devices",
+                                                std::string("box: error ") + kind.text +
+                                                    recover_test::Narrow(step.image)}));
+            EXPECT_EQ(platform.Events("probe").size(), kFlashStepCount);
+            EXPECT_EQ(platform.GetProgress(), 1500);
+            EXPECT_TRUE(platform.StartEnabled());
+            EXPECT_TRUE(platform.CloseEnabled());
+            EXPECT_EQ(controller.State(), RecoveryState::Idle);
+        }
+    }
+}
+
+TEST(FlashController, EveryUnfitImageIsNamedAndTheNextPressFlashesOnceTheyAreFixed) {
+    FakePlatform platform(Healthy());
+    platform.SetImage(L"files\\system-v28rt.img", ImageStatus::Missing);
+    platform.SetImage(L"files\\bl2", ImageStatus::Empty);
+    platform.SetImage(L"files\\kernel-v28rt", ImageStatus::Unreadable);
+    CFlashController controller(platform);
+    controller.Initialize();
+    EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::BadImages);
+    EXPECT_EQ(platform.Events("box"),
+              std::vector<std::string>{"error Empty image: files\\bl2\n"
+                                       "Unreadable image: files\\kernel-v28rt\n"
+                                       "Missing image: files\\system-v28rt.img"});
+    EXPECT_EQ(platform.Events("status"), std::vector<std::string>{" "});
+
+    // Paths are written for the platform, as in the command lines.
+    FakePlatform posix(Healthy());
+    posix.SetImage(L"files/dtb-v28rt", ImageStatus::NotAFile);
+    CFlashController posixController(posix, ToolConfig::Posix());
+    EXPECT_EQ(posixController.OnBnClickedStart(), StartOutcome::BadImages);
+    EXPECT_EQ(posix.Events("box"),
+              std::vector<std::string>{"error Image is not a file: files/dtb-v28rt"});
+
+    for (const FlashStep& step : kFlashPlan) platform.SetImage(step.image, ImageStatus::Ok);
+    EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::Started);
+    EXPECT_EQ(controller.State(), RecoveryState::Done);
+    EXPECT_EQ(platform.Events("run").size(), 1u + 16u);
+}
+
+TEST(FlashController, TheDeviceCheckAndTheRebootGoByTheirOutputOnly) {
+    // Checks that answer with a device but exit 1, and a reboot that cannot start.
+    FakePlatform platform([](const std::wstring& command, int) -> FakePlatform::Reply {
+        if (IsDeviceCheck(command)) return {kDevice, 0, true, 1};
+        if (command.find(L" reboot") != std::wstring::npos) return {L"", 0, false};
+        return {kFlashed};
+    });
+    CFlashController controller(platform);
+    EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::Started);
+    EXPECT_EQ(controller.State(), RecoveryState::Done);
+    EXPECT_EQ(platform.Events("run").size(), 16u);
+    EXPECT_EQ(platform.Events("box"), std::vector<std::string>{"information Finished"});
 }
 
 TEST(FlashController, MarkersInOtherLetterCasesDoNotFailAStep) {
@@ -209,10 +304,24 @@ TEST(FlashController, ButtonsAndFocusWhileFlashing) {
     CFlashController controller(platform);
     controller.OnBnClickedStart();
     std::vector<std::string> events = platform.Events();
-    ASSERT_GE(events.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 5),
-              (std::vector<std::string>{"run: fastboot\\fastboot devices", "start: off",
-                                        "close: off", "focus: percent", "thread: worker"}));
+    // Every image is looked at after the device check and before the buttons change.
+    const std::vector<std::string> first = {
+        "run: fastboot\\fastboot devices",
+        "probe: files\\bl2",
+        "probe: files\\u-boot.bin",
+        "probe: files\\dtb-v28rt",
+        "probe: files\\kernel-v28rt",
+        "probe: files\\recovery-v28rt.img",
+        "probe: files\\ramdisk-uboot-v28rt.img",
+        "probe: files\\system-v28rt.img",
+        "start: off",
+        "close: off",
+        "focus: percent",
+        "thread: worker",
+    };
+    ASSERT_GE(events.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + first.size()), first);
+    EXPECT_EQ(platform.Events("probe").size(), kFlashStepCount) << "once, before the worker";
     // Only the end of the run enables a button again, and only Close.
     EXPECT_EQ(platform.Events("start"), std::vector<std::string>{"off"});
     EXPECT_EQ(platform.Events("close"), (std::vector<std::string>{"off", "on"}));

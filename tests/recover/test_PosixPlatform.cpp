@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -75,6 +77,14 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// The seven images of the plan under dir/files, a few bytes each.
+void WriteImages(const fs::path& dir = ".") {
+    fs::create_directories(dir / "files");
+    for (const FlashStep& step : kFlashPlan) {
+        WriteFile(dir / PlatformPath(step.image, ToolConfig::Posix()), "image");
+    }
+}
+
 std::vector<std::string> ReadLines(const fs::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -127,12 +137,22 @@ TEST(PosixCommandLine, SplitsAtBlanksAndGroupsInQuotesOnly) {
     for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
 }
 
-TEST(PosixRunCommand, CollectsBothStreamsOfAnyLengthWhateverTheExitStatus) {
+TEST(PosixRunCommand, CollectsBothStreamsOfAnyLengthAndTheExitStatus) {
     CWorkDir dir;
     InstallStandIn("output", "out");
     CPosixPlatform platform(nullptr);
-    EXPECT_EQ(platform.RunCommand(L"./out both"), L"to standard output\nto standard error\n")
-        << "the stand-in exits with 3";
+    const CommandResult both = platform.RunCommand(L"./out both");
+    EXPECT_EQ(both.output, L"to standard output\nto standard error\n");
+    EXPECT_TRUE(both.started);
+    EXPECT_EQ(both.exitCode, 3);
+    EXPECT_FALSE(both.Succeeded());
+    for (const auto& [line, code] : std::vector<std::pair<const wchar_t*, int>>{
+             {L"./out status 0", 0}, {L"./out status 255", 255}, {L"./out killed", 128 + 9}}) {
+        const CommandResult result = platform.RunCommand(line);
+        EXPECT_TRUE(result.started) << line;
+        EXPECT_EQ(result.exitCode, code) << line;
+        EXPECT_EQ(result.Succeeded(), code == 0) << line;
+    }
 
     std::wstring lines;
     for (int i = 1; i <= 500; ++i) {
@@ -140,7 +160,7 @@ TEST(PosixRunCommand, CollectsBothStreamsOfAnyLengthWhateverTheExitStatus) {
         std::swprintf(line, 32, L"line %04d of the output\n", i);
         lines += line;
     }
-    EXPECT_EQ(platform.RunCommand(L"./out lines 500"), lines) << "120 reads of 100 bytes";
+    EXPECT_EQ(platform.RunCommand(L"./out lines 500").output, lines) << "120 reads of 100 bytes";
 }
 
 TEST(PosixRunCommand, JoinsCharactersSplitBetweenReads) {
@@ -151,17 +171,22 @@ TEST(PosixRunCommand, JoinsCharactersSplitBetweenReads) {
     CPosixPlatform platform(nullptr);
     // U+D55C at bytes 99-101 and U+AE00 at 198-200; then an invalid byte and a cut-off end.
     EXPECT_EQ(
-        platform.RunCommand(L"./out split"),
+        platform.RunCommand(L"./out split").output,
         std::wstring(99, L'x') + L"\uD55C" + std::wstring(96, L'x') + L"\uAE00\n\uFFFDz\uFFFD");
 }
 
-TEST(PosixRunCommand, ProgramThatCannotStartGivesEmptyText) {
+TEST(PosixRunCommand, ProgramThatCannotStartIsToldApart) {
     CWorkDir dir;
     fs::create_directory("folder");
+    InstallStandIn("output", "not-executable");
+    fs::permissions("not-executable", fs::perms::owner_read | fs::perms::owner_write);
     CPosixPlatform platform(nullptr);
     for (const wchar_t* line : {L"./missing/fastboot devices", L"no-such-program-v28rt devices",
-                                L"./folder", L"", L"\"\" devices"}) {
-        EXPECT_EQ(platform.RunCommand(line), L"") << line;
+                                L"./folder", L"./not-executable both", L"", L"\"\" devices"}) {
+        const CommandResult result = platform.RunCommand(line);
+        EXPECT_FALSE(result.started) << line;
+        EXPECT_EQ(result.output, L"") << line;
+        EXPECT_FALSE(result.Succeeded()) << line;
     }
 }
 
@@ -169,8 +194,10 @@ TEST(PosixRunCommand, QuotedProgramPathWithBlanksAndItsArguments) {
     CWorkDir dir;
     InstallStandIn("output", "tool dir/out put");
     CPosixPlatform platform(nullptr);
-    EXPECT_EQ(platform.RunCommand(L"\"tool dir/out put\" args one \"two  words\" \"\" 3\"x y\"z "
-                                  L"$HOME;*"),
+    EXPECT_EQ(platform
+                  .RunCommand(L"\"tool dir/out put\" args one \"two  words\" \"\" 3\"x y\"z "
+                              L"$HOME;*")
+                  .output,
               L"[one]\n[two  words]\n[]\n[3x yz]\n[$HOME;*]\n");
 }
 
@@ -185,17 +212,17 @@ TEST(PosixRunCommand, NoDescriptorLeaksIntoChildrenOrStaysOpen) {
         std::atomic<int> wrong{0};
         std::thread other([&] {
             for (int i = 0; i < 40; ++i) {
-                if (platform.RunCommand(L"./out both") !=
+                if (platform.RunCommand(L"./out both").output !=
                     L"to standard output\nto standard error\n") {
                     ++wrong;
                 }
-                if (!platform.RunCommand(L"./missing").empty()) ++wrong;
+                if (platform.RunCommand(L"./missing").started) ++wrong;
             }
         });
         for (int i = 0; i < 40; ++i) {
             // ls lists its own: the standard three, the one it reads the list through and
             // what this process had open before; a pipe end would be one more.
-            const std::wstring listing = platform.RunCommand(L"ls /proc/self/fd");
+            const std::wstring listing = platform.RunCommand(L"ls /proc/self/fd").output;
             std::wistringstream in(listing);
             int extra = 0;
             for (int fd; in >> fd;) extra += fd > 2 && before.count(fd) == 0;
@@ -211,10 +238,50 @@ TEST(PosixRunCommand, HugeOutputIsBoundedButItsLastMarkerCounts) {
     CWorkDir dir;
     InstallStandIn("output", "out");
     CPosixPlatform platform(nullptr);
-    const std::wstring text = platform.RunCommand(L"./out huge 4000000 FAILED");
+    const std::wstring text = platform.RunCommand(L"./out huge 4000000 FAILED").output;
     EXPECT_LT(text.size(), CBoundedOutput::kDefaultLimit + 200);
     EXPECT_TRUE(recover::HasFailure(text));
     EXPECT_FALSE(recover::HasDevice(text));
+}
+
+// ---------------------------------------------------------------- image files
+
+TEST(PosixProbeImage, TellsWhyAFileCannotBeFlashed) {
+    CWorkDir dir;
+    WriteFile("good", "image");
+    WriteFile("empty", "");
+    WriteFile("file", "image");
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    fs::create_symlink("good", "link-good");
+    fs::create_symlink("absent", "link-dangling");
+    fs::create_symlink("link-loop", "link-loop");
+    WriteFile("locked", "image");
+    fs::permissions("locked", fs::perms::none);
+    const struct {
+        const wchar_t* path;
+        ImageStatus status;
+    } cases[] = {
+        {L"good", ImageStatus::Ok},
+        {L"link-good", ImageStatus::Ok},
+        {L"empty", ImageStatus::Empty},
+        {L"absent", ImageStatus::Missing},
+        {L"file/inside", ImageStatus::Missing},
+        {L"link-dangling", ImageStatus::Missing},
+        {L"", ImageStatus::Missing},
+        {L"folder", ImageStatus::NotAFile},
+        {L"fifo", ImageStatus::NotAFile},  // and no wait for a writer
+        {L"/dev/null", ImageStatus::NotAFile},
+        {L"link-loop", ImageStatus::Unreadable},
+        {L"locked", ImageStatus::Unreadable},
+    };
+    CPosixPlatform platform(nullptr);
+    for (const auto& c : cases) {
+        if (std::wstring(c.path) == L"locked" && ::access("locked", R_OK) == 0) {
+            continue;  // permissions do not bind this user (root)
+        }
+        EXPECT_EQ(platform.ProbeImage(c.path), c.status) << PrintableText(c.path);
+    }
 }
 
 // ---------------------------------------------------------------- the plan with the real platform
@@ -353,6 +420,7 @@ std::size_t ExpectProgressOfSuccess(const std::vector<int>& values) {
 TEST(PosixRecovery, DevicePresentRunsSixteenCommandsToDone) {
     CWorkDir dir;
     InstallStandIn("device", "fastboot/fastboot");
+    WriteImages();
     CRecordingPlatform platform;
     CFlashController controller(platform, ToolConfig::Posix());
     controller.Initialize();
@@ -435,6 +503,18 @@ TEST(PosixRecovery, FailedStepsStopThePlanAndOtherCasesDoNotCount) {
          3600,
          15,
          L"Flashing system"},
+        {"exit code without a marker",
+         {{"exit-dtb", "4"}},
+         RecoveryState::Failed,
+         1000,
+         7,
+         L"Flashing dtb"},
+        {"the tool cannot start for step 3",
+         {{"break-after", "4"}},
+         RecoveryState::Failed,
+         1000,
+         6,
+         L"Flashing dtb"},
         {"device gone after step 4",
          {{"device-answers", "5"}},
          RecoveryState::Failed,
@@ -454,6 +534,7 @@ TEST(PosixRecovery, FailedStepsStopThePlanAndOtherCasesDoNotCount) {
         SCOPED_TRACE(c.name);
         CWorkDir dir;
         InstallStandIn("device", "fastboot/fastboot");
+        WriteImages();
         for (const auto& file : c.files) WriteFile(file.first, file.second);
         CRecordingPlatform platform;
         CFlashController controller(platform, ToolConfig::Posix());
@@ -486,6 +567,7 @@ TEST(PosixRecovery, FailedStepsStopThePlanAndOtherCasesDoNotCount) {
 TEST(PosixRecovery, SlowSystemStepClimbsOnTheClockThenShowsTheEnd) {
     CWorkDir dir;
     InstallStandIn("device", "fastboot/fastboot");
+    WriteImages();
     WriteFile("sleep-system", "2.5");
     CRecordingPlatform platform;
     CFlashController controller(platform, ToolConfig::Posix());
@@ -499,6 +581,47 @@ TEST(PosixRecovery, SlowSystemStepClimbsOnTheClockThenShowsTheEnd) {
     EXPECT_EQ(platform.PercentChanges(), kPercentChanges);
     EXPECT_EQ(platform.GetProgress(), 10000);
     EXPECT_EQ(platform.Percent(), L"100%");
+}
+
+TEST(PosixRecovery, AnUnfitImageAtAnyPlaceOfThePlanFlashesNothing) {
+    const struct {
+        const char* name;
+        const wchar_t* text;
+        void (*spoil)(const fs::path& image);
+    } kinds[] = {
+        {"missing", L"Missing image: ", [](const fs::path& image) { fs::remove(image); }},
+        {"empty", L"Empty image: ", [](const fs::path& image) { WriteFile(image, ""); }},
+        {"a loop of links", L"Unreadable image: ",
+         [](const fs::path& image) {
+             fs::remove(image);
+             fs::create_symlink(image.filename(), image);
+         }},
+        {"a folder", L"Image is not a file: ",
+         [](const fs::path& image) {
+             fs::remove(image);
+             fs::create_directory(image);
+         }},
+    };
+    for (const auto& kind : kinds) {
+        for (const FlashStep& step : kFlashPlan) {
+            const std::wstring image = PlatformPath(step.image, ToolConfig::Posix());
+            SCOPED_TRACE(std::string(kind.name) + " " + PrintableText(image));
+            CWorkDir dir;
+            InstallStandIn("device", "fastboot/fastboot");
+            WriteImages();
+            kind.spoil(image);
+            CRecordingPlatform platform;
+            CFlashController controller(platform, ToolConfig::Posix());
+
+            EXPECT_EQ(RunPlan(platform, controller), RecoveryState::Idle);
+            EXPECT_EQ(ReadLines("fastboot.log"), std::vector<std::string>{"devices"});
+            EXPECT_EQ(platform.Calls(),
+                      std::vector<std::wstring>{L"box error " + std::wstring(kind.text) + image});
+            EXPECT_TRUE(platform.ProgressValues().empty());
+            EXPECT_TRUE(platform.StartEnabled());
+            EXPECT_TRUE(platform.CloseEnabled());
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the Linux command
@@ -550,6 +673,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
 TEST(PosixRecoverCli, RunsThePlanInAnotherDirectoryWithAToolPathWithBlanks) {
     CWorkDir dir;
     InstallStandIn("device", "work dir/tool dir/fastboot");
+    WriteImages("work dir");
     const CliResult result = RunCli({"-C", "work dir", "--tool", "tool dir/fastboot"});
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.out,
@@ -563,6 +687,7 @@ TEST(PosixRecoverCli, RunsThePlanInAnotherDirectoryWithAToolPathWithBlanks) {
 TEST(PosixRecoverCli, FailureAndMissingDeviceHaveTheirExitCodes) {
     CWorkDir dir;
     InstallStandIn("device", "work/fastboot/fastboot");
+    WriteImages("work");
     WriteFile("work/out-kernel", "FAILED (remote: 'unknown partition')\n");
     CliResult result = RunCli({"--directory", "work"});
     EXPECT_EQ(result.code, 1);
@@ -578,6 +703,69 @@ TEST(PosixRecoverCli, FailureAndMissingDeviceHaveTheirExitCodes) {
     result = RunCli({"--directory=work", "--tool", "no/such/fastboot"});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.out, "[message] Connect device first\n");
+}
+
+TEST(PosixRecoverCli, UnfitImagesAreNamedAndNothingIsFlashed) {
+    CWorkDir dir;
+    InstallStandIn("device", "work/fastboot/fastboot");
+    WriteImages("work");
+    fs::remove("work/files/system-v28rt.img");
+    WriteFile("work/files/bl2", "");
+    const CliResult result = RunCli({"-C", "work"});
+    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.out,
+              "[error] Empty image: files/bl2\n[error] Missing image: files/system-v28rt.img\n");
+    EXPECT_EQ(result.err, "v28rt-recover: nothing was flashed; the seven images belong in '" +
+                              (fs::current_path() / "work").string() + "/files'\n");
+    EXPECT_EQ(ReadLines("work/fastboot.log"), std::vector<std::string>{"devices"});
+}
+
+TEST(PosixRecoverCli, AFailedStepTellsWhatTheToolDidAndItsLastLines) {
+    std::string twelve;
+    for (int i = 1; i <= 11; ++i) twelve += "line " + std::to_string(i) + "\r\n";
+    twelve += "FAILED (remote: 'unknown partition')\n\n";
+    const std::string name = "v28rt-recover: ";
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // in the working directory
+        std::string err;
+    } cases[] = {
+        {"a marker and an exit code: the last ten lines",
+         {{"out-kernel", twelve}, {"exit-kernel", "1"}},
+         name + "flashing kernel failed (exit code 1); the tool's last output:\n" +
+             "  line 3\n  line 4\n  line 5\n  line 6\n  line 7\n  line 8\n  line 9\n" +
+             "  line 10\n  line 11\n  FAILED (remote: 'unknown partition')\n"},
+        {"a marker only",
+         {{"out-system", "error: no link\n"}},
+         name + "flashing system failed; the tool's last output:\n  error: no link\n"},
+        {"an exit code only",
+         {{"exit-dtb", "4"}},
+         name + "flashing dtb failed (exit code 4); the tool's last output:\n" +
+             "  Sending 'dtb' (4 KB)    OKAY [  0.001s]\n" +
+             "  Writing 'dtb'           OKAY [  0.001s]\n" + "  Finished. Total time: 0.002s\n"},
+        {"nothing printed",
+         {{"out-bl2", ""}, {"exit-bl2", "1"}},
+         name + "flashing bl2 failed (exit code 1); the tool printed nothing\n"},
+        {"no start",
+         {{"break-after", "2"}},
+         name + "flashing bl2 failed: the tool 'fastboot/fastboot' could not be started\n"},
+        {"device gone",
+         {{"device-answers", "5"}},
+         name + "the device no longer answered before flashing recovery\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWorkDir dir;
+        InstallStandIn("device", "fastboot/fastboot");
+        WriteImages();
+        for (const auto& file : c.files) WriteFile(file.first, file.second);
+        const CliResult result = RunCli({});
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.err, c.err);
+        const std::string end = "[error] Error\n";
+        EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), end.size())),
+                  end);
+    }
 }
 
 TEST(PosixRecoverCli, UsageErrorsRunNothing) {

@@ -1,5 +1,6 @@
 // The recovery dialog end to end: TactivoMirenRecovery.exe runs in a temporary working directory
-// with the stand-in fastboot as fastboot\fastboot.exe, and is driven with window messages only,
+// with the stand-in fastboot as fastboot\fastboot.exe (which logs every command line it is
+// started with) and the seven images in files\, and is driven with window messages only,
 // as a user would with the mouse and the keyboard. Message boxes are found as the program's
 // other top-level dialogs, read and dismissed. Every wait is bounded; a case that fails ends
 // the program it started.
@@ -8,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -85,6 +87,18 @@ LONG_PTR Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         return -1;
     }
     return static_cast<LONG_PTR>(result);
+}
+
+bool WriteBytes(const std::wstring& path, const char* bytes) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD length = static_cast<DWORD>(std::strlen(bytes));
+    DWORD written = 0;
+    bool ok =
+        length == 0 || (::WriteFile(file, bytes, length, &written, nullptr) && written == length);
+    ::CloseHandle(file);
+    return ok;
 }
 
 // The kind of a message box, told by its icon.
@@ -184,12 +198,45 @@ Icon IconOnScreen(HWND control) {
     return Icon::Other;
 }
 
+// The images of the plan, in its order, under files\.
+const wchar_t* const kImages[] = {
+    L"bl2",
+    L"u-boot.bin",
+    L"dtb-v28rt",
+    L"kernel-v28rt",
+    L"recovery-v28rt.img",
+    L"ramdisk-uboot-v28rt.img",
+    L"system-v28rt.img",
+};
+
+// The sixteen command lines of a successful pass, as the stand-in logs them.
+const wchar_t kSixteenCommands[] =
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot flash bl2 files\\bl2\r\n"
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot flash bootloader files\\u-boot.bin\r\n"
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot flash dtb files\\dtb-v28rt\r\n"
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot flash kernel files\\kernel-v28rt\r\n"
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot flash recovery files\\recovery-v28rt.img\r\n"
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot flash ramdisk files\\ramdisk-uboot-v28rt.img\r\n"
+    L"fastboot\\fastboot devices\r\n"
+    L"fastboot\\fastboot flash system files\\system-v28rt.img\r\n"
+    L"fastboot\\fastboot reboot\r\n";
+
 // The environment of the stand-in fastboot.
 struct Device {
-    bool attached = true;       // "devices" names a device
-    bool tool = true;           // fastboot\fastboot.exe exists
-    const wchar_t* fail = L"";  // the partition whose flash fails
-    unsigned flashMs = 0;       // the time every flash takes
+    bool attached = true;           // "devices" names a device
+    bool tool = true;               // fastboot\fastboot.exe exists
+    const wchar_t* fail = L"";      // the partition whose flash prints FAILED
+    unsigned flashMs = 0;           // the time every flash takes
+    const wchar_t* missing = L"";   // an image not written
+    const wchar_t* empty = L"";     // an image written empty
+    const wchar_t* exitFail = L"";  // the partition whose flash ends with exit code 1
 };
 
 // TactivoMirenRecovery.exe started in a fresh working directory, in a job so that it and the
@@ -203,6 +250,9 @@ public:
         ::SetEnvironmentVariableW(L"FAKE_FASTBOOT_FAIL", *device.fail != 0 ? device.fail : nullptr);
         ::SetEnvironmentVariableW(L"FAKE_FASTBOOT_FLASH_MS",
                                   std::to_wstring(device.flashMs).c_str());
+        ::SetEnvironmentVariableW(L"FAKE_FASTBOOT_EXIT_FAIL",
+                                  *device.exitFail != 0 ? device.exitFail : nullptr);
+        ::SetEnvironmentVariableW(L"FAKE_FASTBOOT_LOG", LogPath().c_str());
 
         m_job = ::CreateJobObjectW(nullptr, nullptr);
         if (m_job != nullptr) {
@@ -334,6 +384,24 @@ public:
                FindBox(box);
     }
 
+    // The command lines the stand-in was started with, each ended by "\r\n".
+    std::wstring CommandLog() const {
+        HANDLE file =
+            ::CreateFileW(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::wstring();
+        std::string bytes;
+        char buffer[4096];
+        DWORD read = 0;
+        while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+            bytes.append(buffer, read);
+        }
+        ::CloseHandle(file);
+        std::wstring text;
+        for (char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+        return text;
+    }
+
     // Presses the box's OK button; true once the box has gone.
     static bool Dismiss(const Box& box) {
         ::PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -342,6 +410,8 @@ public:
     }
 
 private:
+    std::wstring LogPath() const { return m_root + L"\\fastboot.log"; }
+
     bool MakeDirectory(const Device& device) {
         static int s_count = 0;
         wchar_t temp[MAX_PATH + 1];
@@ -353,6 +423,11 @@ private:
             !::CreateDirectoryW((m_root + L"\\files").c_str(), nullptr) ||
             !::CreateDirectoryW((m_root + L"\\fastboot").c_str(), nullptr)) {
             return false;
+        }
+        for (const wchar_t* image : kImages) {
+            if (std::wcscmp(image, device.missing) == 0) continue;
+            const char* bytes = std::wcscmp(image, device.empty) == 0 ? "" : "image";
+            if (!WriteBytes(m_root + L"\\files\\" + image, bytes)) return false;
         }
         if (!device.tool) return true;
         std::wstring stand = wintest::ProgramDirectory() + L"fake_fastboot.exe";
@@ -368,7 +443,9 @@ private:
             return ::DeleteFileW(tool.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
         });
         ::RemoveDirectoryW((m_root + L"\\fastboot").c_str());
+        for (const wchar_t* image : kImages) ::DeleteFileW((m_root + L"\\files\\" + image).c_str());
         ::RemoveDirectoryW((m_root + L"\\files").c_str());
+        ::DeleteFileW(LogPath().c_str());
         ::RemoveDirectoryW(m_root.c_str());
     }
 
@@ -560,6 +637,8 @@ TEST(ASuccessfulPassShowsEveryStepThenFinished) {
     CHECK_EQ(seen.percents.back(), L"100%");
     CHECK(std::is_sorted(seen.positions.begin(), seen.positions.end()));
     CHECK_EQ(seen.positions.back(), 10000);
+    // Each command line once, in the plan's order.
+    CHECK_EQ(program.CommandLog(), std::wstring(kSixteenCommands));
     // The box comes before Close is enabled again.
     CHECK(!program.Enabled(kStart));
     CHECK(!program.Enabled(kClose));
@@ -572,6 +651,69 @@ TEST(ASuccessfulPassShowsEveryStepThenFinished) {
     CHECK_EQ(program.Position(), 10000);
     CHECK_EQ(program.ItemText(kPercent), L"100%");
     CHECK(!program.Enabled(kStart));
+
+    program.Click(kClose);
+    CHECK_EQ(program.WaitForExit(), 0L);
+}
+
+TEST(AnImageUnfitToFlashIsNamedAndNothingIsFlashed) {
+    struct Case {
+        const char* name;
+        Device device;
+        const wchar_t* text;
+    };
+    Device missingSystem;
+    missingSystem.missing = L"system-v28rt.img";
+    Device twoUnfit;
+    twoUnfit.empty = L"bl2";
+    twoUnfit.missing = L"kernel-v28rt";
+    const Case cases[] = {
+        {"the system image missing", missingSystem, L"Missing image: files\\system-v28rt.img"},
+        {"two images unfit", twoUnfit,
+         L"Empty image: files\\bl2\nMissing image: files\\kernel-v28rt"},
+    };
+    for (const Case& c : cases) {
+        wintest::Context context(c.name);
+        RecoveryProgram program(c.device);
+        if (!CHECK(program.Ready())) continue;
+        program.Click(kStart);
+        Box box;
+        if (!CHECK(program.WaitForBox(&box))) continue;
+        wintest::Context shown(Describe(box));
+        CHECK_EQ(box.caption, L"TactivoMirenRecovery");
+        CHECK_EQ(box.text, c.text);
+        CHECK(box.icon == Icon::Error);
+        CHECK(RecoveryProgram::Dismiss(box));
+        CheckIdleAt(program, L" ", 0, L"");
+        // The device check only: no flash was started.
+        CHECK_EQ(program.CommandLog(), std::wstring(L"fastboot\\fastboot devices\r\n"));
+        CHECK(!program.FindBox(&box));
+
+        program.Click(kClose);
+        CHECK_EQ(program.WaitForExit(), 0L);
+    }
+}
+
+TEST(AFlashThatEndsWithAnExitCodeIsAFailedStep) {
+    // The tool prints OKAY but ends with exit code 1.
+    Device device;
+    device.exitFail = L"dtb";
+    RecoveryProgram program(device);
+    if (!CHECK(program.Ready())) return;
+    program.Click(kStart);
+    Box box;
+    if (!CHECK(program.WaitForBox(&box, kRunMs))) return;
+    {
+        wintest::Context shown(Describe(box));
+        CHECK_EQ(box.text, L"Error");
+        CHECK(box.icon == Icon::Error);
+    }
+    CHECK(RecoveryProgram::Dismiss(box));
+    CheckIdleAt(program, L"Flashing dtb", 1000, L"10%");
+    const std::wstring log = program.CommandLog();
+    const std::wstring upToDtb = L"fastboot\\fastboot flash dtb files\\dtb-v28rt\r\n";
+    const std::wstring all = kSixteenCommands;
+    CHECK_EQ(log, all.substr(0, all.find(upToDtb) + upToDtb.size()));
 
     program.Click(kClose);
     CHECK_EQ(program.WaitForExit(), 0L);

@@ -5,8 +5,10 @@
 // The tool's own commands answer as a device would, set by the environment:
 //   devices            "<FAKE_FASTBOOT_DEVICE>\tfastboot" when that variable is set, else nothing
 //   flash PART IMAGE   "OKAY", or "FAILED (remote: 'flash write failure')" when PART equals
-//                      FAKE_FASTBOOT_FAIL; waits FAKE_FASTBOOT_FLASH_MS first
+//                      FAKE_FASTBOOT_FAIL; waits FAKE_FASTBOOT_FLASH_MS first; ends with exit
+//                      code 1 when PART equals FAKE_FASTBOOT_EXIT_FAIL
 //   reboot             "Rebooting"
+// With FAKE_FASTBOOT_LOG set, each run first appends its command line and "\r\n" to that file.
 #include <windows.h>
 
 #include <cwchar>
@@ -46,9 +48,30 @@ unsigned long Number(const wchar_t* text) {
     return std::wcstoul(text, nullptr, 10);
 }
 
+void LogCommandLine() {
+    std::wstring log = Environment(L"FAKE_FASTBOOT_LOG");
+    if (log.empty()) return;
+    HANDLE file = ::CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    std::wstring line = std::wstring(::GetCommandLineW()) + L"\r\n";
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                     nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &bytes[0],
+                              size, nullptr, nullptr);
+        DWORD written = 0;
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    ::CloseHandle(file);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    LogCommandLine();
+    int exitCode = 0;
     for (int i = 1; i < argc; ++i) {
         std::wstring op = argv[i];
         if (op.compare(0, 4, L"out=") == 0) {
@@ -82,9 +105,10 @@ int wmain(int argc, wchar_t** argv) {
             } else {
                 Write(STD_ERROR_HANDLE, L"writing '" + partition + L"'...\r\nOKAY\r\n");
             }
+            if (partition == Environment(L"FAKE_FASTBOOT_EXIT_FAIL")) exitCode = 1;
         } else if (op == L"reboot") {
             Write(STD_ERROR_HANDLE, L"Rebooting\r\n");
         }
     }
-    return 0;
+    return exitCode;
 }

@@ -1,10 +1,12 @@
 // The Win32 services for real: RunCommand against the stand-in fastboot, placed as
-// fastboot\fastboot.exe in a temporary working directory as on the device, and the threads.
+// fastboot\fastboot.exe in a temporary working directory as on the device, the look at image
+// files, and the threads.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Check.h"
@@ -58,27 +60,35 @@ private:
     bool m_ok = false;
 };
 
-TEST(RunCommandCollectsTheChildsOutput) {
+TEST(RunCommandCollectsTheChildsOutputAndExitCode) {
     ToolDirectory directory;
     if (!CHECK(directory.Ok())) return;
     struct Case {
         const char* name;
         const wchar_t* command;
         std::wstring expected;
+        bool started;
+        int exitCode;
     };
     const Case cases[] = {
         {"standard output then standard error", L"fastboot\\fastboot out=alpha err=beta",
-         L"alphabeta"},
-        {"exit code ignored", L"fastboot\\fastboot out=done exit=7", L"done"},
-        {"silent tool", L"fastboot\\fastboot", L""},
-        {"output over many reads, in order", L"fastboot\\fastboot fill=2550", Fill(2550)},
-        {"output after a pause", L"fastboot\\fastboot out=a sleep=300 err=b", L"ab"},
-        {"missing tool", L"fastboot\\absent devices", L""},
-        {"missing folder", L"absent\\fastboot devices", L""},
+         L"alphabeta", true, 0},
+        {"an exit code", L"fastboot\\fastboot out=done exit=7", L"done", true, 7},
+        {"an exit code past int", L"fastboot\\fastboot exit=3221225781", L"", true,
+         static_cast<int>(3221225781u)},
+        {"silent tool", L"fastboot\\fastboot", L"", true, 0},
+        {"output over many reads, in order", L"fastboot\\fastboot fill=2550", Fill(2550), true, 0},
+        {"output after a pause", L"fastboot\\fastboot out=a sleep=300 err=b exit=2", L"ab", true,
+         2},
+        {"missing tool", L"fastboot\\absent devices", L"", false, -1},
+        {"missing folder", L"absent\\fastboot devices", L"", false, -1},
     };
     for (const Case& c : cases) {
         wintest::Context context(c.name);
-        CHECK_EQ(WinRunCommand(c.command), c.expected);
+        recover::CommandResult result = WinRunCommand(c.command);
+        CHECK_EQ(result.output, c.expected);
+        CHECK_EQ(result.started, c.started);
+        CHECK_EQ(result.exitCode, c.exitCode);
     }
 }
 
@@ -89,23 +99,24 @@ TEST(RunCommandRunsOnlyALineThatFitsItsBuffer) {
     for (std::size_t length : {recover::kMaxCommandLine, recover::kMaxCommandLine + 1}) {
         wintest::Context context("command line of " + std::to_string(length) + " characters");
         std::wstring text(length - prefix.size(), L'x');
-        std::wstring expected = length <= recover::kMaxCommandLine ? text : std::wstring();
-        CHECK_EQ(WinRunCommand(prefix + text), expected);
+        recover::CommandResult result = WinRunCommand(prefix + text);
+        CHECK_EQ(result.started, length <= recover::kMaxCommandLine);
+        CHECK_EQ(result.output, result.started ? text : std::wstring());
     }
 }
 
 TEST(RunCommandBoundsLargeOutputButKeepsItsMarkers) {
     ToolDirectory directory;
     if (!CHECK(directory.Ok())) return;
-    std::wstring plain = WinRunCommand(L"fastboot\\fastboot fill=300000");
+    std::wstring plain = WinRunCommand(L"fastboot\\fastboot fill=300000").output;
     CHECK(plain.size() < 70000);
     CHECK_EQ(plain.compare(0, 1000, Fill(1000)), 0);
     CHECK(!recover::HasDevice(plain) && !recover::HasFailure(plain));
 
-    std::wstring failed = WinRunCommand(L"fastboot\\fastboot fill=300000 err=FAILED");
+    std::wstring failed = WinRunCommand(L"fastboot\\fastboot fill=300000 err=FAILED").output;
     CHECK(failed.size() < 70000);
     CHECK(recover::HasFailure(failed));
-    CHECK(recover::HasDevice(WinRunCommand(L"fastboot\\fastboot fill=300000 out=Android")));
+    CHECK(recover::HasDevice(WinRunCommand(L"fastboot\\fastboot fill=300000 out=Android").output));
 }
 
 // The highest of 100 new handles: handles still open take slots among the free ones, so it
@@ -134,6 +145,52 @@ TEST(RunCommandClosesTheChildsHandles) {
     // Leaking the process and thread handles would add 60 (wine counts none, hence the span).
     CHECK(after <= before + 5);
     CHECK(HandleSpan() <= span + 10 * sizeof(HANDLE));
+}
+
+bool WriteBytes(const std::wstring& path, const char* bytes) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    DWORD length = static_cast<DWORD>(std::strlen(bytes));
+    bool ok =
+        length == 0 || (::WriteFile(file, bytes, length, &written, nullptr) && written == length);
+    ::CloseHandle(file);
+    return ok;
+}
+
+TEST(ProbeImageTellsWhyAFileCannotBeFlashed) {
+    ToolDirectory directory;
+    if (!CHECK(directory.Ok())) return;
+    CHECK(WriteBytes(L"good", "image"));
+    CHECK(WriteBytes(L"empty", ""));
+    CHECK(WriteBytes(L"held", "image"));
+    CHECK(::CreateDirectoryW(L"folder", nullptr));
+    // Opened elsewhere without sharing, as by a program still writing it.
+    HANDLE held = ::CreateFileW(L"held", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    CHECK(held != INVALID_HANDLE_VALUE);
+    struct Case {
+        const wchar_t* path;
+        recover::ImageStatus status;
+    };
+    const Case cases[] = {
+        {L"good", recover::ImageStatus::Ok},
+        {L"empty", recover::ImageStatus::Empty},
+        {L"absent", recover::ImageStatus::Missing},
+        {L"absent\\image", recover::ImageStatus::Missing},
+        {L"", recover::ImageStatus::Missing},
+        {L"folder", recover::ImageStatus::NotAFile},
+        {L"held", recover::ImageStatus::Unreadable},
+    };
+    for (const Case& c : cases) {
+        wintest::Context context(wintest::Describe(c.path));
+        CHECK_EQ(static_cast<int>(recover::WinProbeImage(c.path)), static_cast<int>(c.status));
+    }
+    if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+    CHECK(recover::WinProbeImage(L"held") == recover::ImageStatus::Ok);
+    for (const wchar_t* file : {L"good", L"empty", L"held"}) ::DeleteFileW(file);
+    ::RemoveDirectoryW(L"folder");
 }
 
 struct Gate {
