@@ -2,7 +2,10 @@
 """Writes what a built libbraille.so gives for a large fixed set of inputs, one line per call,
 so that two builds can be compared byte for byte (tools/compare-builds.sh does that):
 
-    python3 tools/compare-outputs.py LIBRARY OUT_FILE
+    python3 tools/compare-outputs.py LIBRARY OUT_FILE [--full CALLS_FILE]
+
+With --full, only the calls whose numbers (1-based, one per line) CALLS_FILE lists are written,
+each with its input and its whole output in hex, so that a difference can be looked at.
 
 The inputs are the Korean Debian FAQ (line by line and as a few long lines), every seventh word
 of the English word list and long lines of English sentences made of them, tools/modern.txt and
@@ -146,10 +149,22 @@ def main():
     lib = Library(sys.argv[1])
     L = lib.lib
     codes = []
+    full = None
+    if len(sys.argv) > 4 and sys.argv[3] == "--full":
+        with open(sys.argv[4]) as f:
+            full = {int(line) for line in f if line.strip()}
+    calls = [0]
     with open(sys.argv[2], "w") as out:
-        def put(*fields):
-            # Long outputs as their digest, so that the file stays small.
-            out.write(" ".join(field(f) for f in fields) + "\n")
+        def put(given, *fields):
+            calls[0] += 1
+            if full is None:
+                # Long outputs as their digest, so that the file stays small.
+                out.write(" ".join(field(f) for f in fields) + "\n")
+            elif calls[0] in full:
+                given = given.encode("utf-8") if isinstance(given, str) else given
+                out.write("%d %s in=%s out=%s\n" % (
+                    calls[0], " ".join(str(f) for f in fields[:-1]), given.hex(),
+                    fields[-1].rstrip(b"\0").hex() if isinstance(fields[-1], bytes) else fields[-1]))
 
         for formatter in (False, True):
             L.Braille_SetFormatter(formatter)
@@ -157,7 +172,7 @@ def main():
                 L.Braille_SetGrade(grade)
                 for t in texts():
                     n, code = lib.forward(t)
-                    put("F", int(formatter), grade, n, code)
+                    put(t, "F", int(formatter), grade, n, code)
                     if not formatter:
                         codes.append(code[:code.find(b"\0")] if b"\0" in code else code)
         L.Braille_SetFormatter(False)
@@ -168,22 +183,22 @@ def main():
             L.Braille_Open()
             for c in codes:
                 size = 4 * len(c) + 1
-                put("B", grade, *lib.code_call(L.Braille_TransBackward, c, size))
-                put("D", grade, *lib.code_call(L.Braille_TransForwardReadDisplay, c, 10 * len(c)))
+                put(c, "B", grade, *lib.code_call(L.Braille_TransBackward, c, size))
+                put(c, "D", grade, *lib.code_call(L.Braille_TransForwardReadDisplay, c, 10 * len(c)))
                 a, b = sorted((rng.randint(0, len(c)), rng.randint(0, len(c))))
-                put("R", grade, a, b,
+                put(c, "R", grade, a, b,
                     *lib.code_call(L.Braille_TransForwardReadDisplay2, c, 10 * len(c), a, b))
                 for cells in (1, 20, 32, 40):
                     L.Braille_SetCellCount(cells)
                     # The call may cut a line break off the end of its input: give it a copy.
-                    put("W", grade, cells, *lib.code_call(
+                    put(c, "W", grade, cells, *lib.code_call(
                         L.Braille_TransForwardReadWordwrap, bytes(c), 12 * len(c) + 2))
         for t in texts()[::3]:
             data = t.encode("utf-8")
             size = 2 * len(data) + 2
             n, ksc = lib.code_call(L.decode_UTF8, data, size, len(data))
-            put("U", n, ksc)
-            put("K", *lib.encode(ksc[:max(n, 0)]))
+            put(data, "U", n, ksc)
+            put(data, "K", *lib.encode(ksc[:max(n, 0)]))
 
 
 if __name__ == "__main__":
