@@ -123,15 +123,24 @@ TEST_F(BrailleTransBuho, Quotations) {
     Check({
         {"81 A4", 0, 1, "8"},
         {"A4 20 81 A4", 2, 1, "8"},
-        {"A4 81 A4 20", 1, 1, "0"},
+        {"A4 81 A4 20", 1, 1, "0"},  // a blank two after: closing
+        {"A4 81 20 A4", 1, 1, "0"},  // a blank right after
+        {"C2 81", 1, 1, "0"},        // the last byte (inches)
+        {"81 81", 1, 1, "0"},
         {"A4 81 A4 A4", 1, 1, "8"},           // no mark before: even count, opening
         {"A4 81 A4 A4 81 A4 A4", 4, 1, "0"},  // one mark before: closing
+        {"A4 20 81 20", 2, 1, "8"},           // after a blank: opening, whatever follows
         {"73 86 20", 1, 1, "'"},              // plural s
         {"53 86 20", 1, 1, "'"},
-        {"73 86", 1, 1, "0'"},  // no blank after: English, closing
+        {"73 86", 1, 1, "0'"},  // the last byte: closing
         {"86 A4", 0, 1, ",8"},
         {"A4 86 A4 20", 1, 1, "0'"},
-        {"61 86 62 62", 1, 1, "0'"},  // English context closes
+        {"A4 86 20 A4", 1, 1, "0'"},
+        {"C2 86", 1, 1, "0'"},
+        {"61 86 62 62", 1, 1, "'"},   // between English cells: the apostrophe
+        {"6F 86 2C 62", 1, 1, "'"},   // the capital sign is a cell (O'Brien)
+        {"A4 86 62 20", 1, 1, "0'"},  // Hangul before: not inside a word
+        {"61 86 8C 62", 1, 1, "0'"},  // English context closes
         {"A4 86 A4 A4", 1, 1, ",8"},
         {"A4 86 A4 A4 86 A4 A4", 4, 1, "0'"},
     });
@@ -145,6 +154,8 @@ TEST_F(BrailleTransBuho, Quotations) {
     EXPECT_FALSE(b.m_bSingleQuot);
     b.m_bSingleQuot = true;
     b.ConvBuho(1, L("73 86 20"));  // the apostrophe leaves the flag alone
+    EXPECT_TRUE(b.m_bSingleQuot);
+    b.ConvBuho(1, L("61 86 62"));
     EXPECT_TRUE(b.m_bSingleQuot);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -595,6 +596,25 @@ TEST_F(DisplayPipelineMarkers, MathMarkerPastTheBreak) {
 // A unit of several bytes at a break is shown on one line only.
 TEST_F(DisplayPipelineMarkers, WideUnitAtTheBreak) {
     CheckContent(WideUnitTexts(), {1}, {1, 2, 3});
+}
+
+// Quotation marks in their contexts, from text to display cells: data/quotation_marks.tsv.
+TEST_F(DisplayPipelineMarkers, QuotationMarks) {
+    std::ifstream file(BRAILLE_TEST_DATA "/quotation_marks.tsv");
+    ASSERT_TRUE(file.is_open());
+    Reset(1, 32);
+    int cases = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t a = line.find('\t');
+        const size_t b = line.find('\t', a + 1);
+        ASSERT_NE(b, std::string::npos) << line;
+        const std::string text = line.substr(a + 1, b - a - 1);
+        EXPECT_EQ(Display(Forward(WideOfUtf8(text))), line.substr(b + 1))
+            << line.substr(0, a) << ": " << text;
+        ++cases;
+    }
+    EXPECT_GT(cases, 20);
 }
 
 TEST_F(DisplayPipelineOnePass, FaqParagraphs) {

@@ -493,7 +493,7 @@ std::wstring CBrailleTransBuho::DoubleQuotation(const CByteReader& line, int p) 
     bool open;
     if (p == 0 || line[p - 1] == kBlank) {
         open = true;
-    } else if (line[p + 2] == kBlank) {
+    } else if (ClosesBeforeBlank(line, p)) {
         open = false;
     } else {
         const int count = MarksBefore(line, p, kDoubleQuot);
@@ -512,10 +512,12 @@ std::wstring CBrailleTransBuho::SingleQuotation(const CByteReader& line, int p) 
     if (!Inside(line, p)) return std::wstring();
     const BYTE prev = line[p - 1];
     if ((prev == 's' || prev == 'S') && line[p + 1] == kBlank) return L"'";
+    // Inside an English word (Qur'an, O'Brien): the apostrophe.
+    if (p > 0 && IsEnglishCell(prev) && IsEnglishCell(line[p + 1])) return L"'";
     bool open;
     if (p == 0 || prev == kBlank) {
         open = true;
-    } else if (line[p + 2] == kBlank) {
+    } else if (ClosesBeforeBlank(line, p)) {
         open = false;
     } else if (Leng(line, p) == 1) {
         open = false;
@@ -525,6 +527,11 @@ std::wstring CBrailleTransBuho::SingleQuotation(const CByteReader& line, int p) 
     }
     m_bSingleQuot = open;
     return Widen(m_sPunTable[open ? kRowSingleOpen : kRowSingleClose].m_tcHanCom);
+}
+
+bool CBrailleTransBuho::ClosesBeforeBlank(const CByteReader& line, int p) {
+    const size_t next = static_cast<size_t>(p) + 1;
+    return next >= line.size() || line[p + 1] == kBlank || line[p + 2] == kBlank;
 }
 
 void CBrailleTransBuho::BeginLine(const CByteReader& line) {

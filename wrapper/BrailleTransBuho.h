@@ -144,6 +144,9 @@ private:
                         BOOL iNextNumber) const;
     std::wstring DoubleQuotation(const CByteReader& line, int p);
     std::wstring SingleQuotation(const CByteReader& line, int p);
+    // A quotation mark at p that does not follow a blank closes: it ends the line, or a blank
+    // follows it directly or after one more byte (a full stop or a comma).
+    static bool ClosesBeforeBlank(const CByteReader& line, int p);
     // The number of bytes equal to mark (a quotation mark code) before p.
     int MarksBefore(const CByteReader& line, int p, BYTE mark);
     std::wstring Than(int iLengu, const CByteReader& line, int p, BOOL bMath,
