@@ -8,7 +8,8 @@ The first form writes the numbers of the calls whose lines differ to CALLS_FILE 
 count by kind of call. The second reads the same calls written in full (compare-outputs.py
 --full) by both builds. For display reading and word wrap (D, R, W) it lists every change of the
 output as "old -> new" (braille ASCII, with a cell of context on each side that does not take
-part) with its count and EXAMPLES inputs (default 3); for the other kinds, the calls themselves.
+part) with its count and EXAMPLES inputs (default 3), word wrap's line breaks apart from its
+cells; for the other kinds, the calls themselves.
 """
 
 import collections
@@ -79,13 +80,20 @@ def show(base, new, examples):
         if kind not in "DRW":
             others.append((number, fields, given, out_old, out_new))
             continue
-        for key in cell_changes(bytes.fromhex(out_old), bytes.fromhex(out_new)):
+        a, b = bytes.fromhex(out_old), bytes.fromhex(out_new)
+        if kind == "W":
+            # The cells apart from the lines, then where the lines break.
+            lines_a, lines_b = a.split(b"\r\n"), b.split(b"\r\n")
+            a, b = b"".join(lines_a), b"".join(lines_b)
+            if [len(x) for x in lines_a] != [len(x) for x in lines_b]:
+                changes[(kind, "", "(line breaks)", "(other line breaks)", "")].append(given)
+        for key in cell_changes(a, b):
             changes[(kind,) + key].append(given)
     for key, inputs in sorted(changes.items(), key=lambda kv: (-len(kv[1]), kv[0])):
         kind, before, was, now_, after = key
         print("%s %6d  %s[%s]%s -> %s[%s]%s" % (kind, len(inputs), before, was, after,
                                               before, now_, after))
-        for given in inputs[:examples]:
+        for given in list(dict.fromkeys(inputs))[:examples]:
             print("           code %s" % given[:160])
     for number, fields, given, out_old, out_new in others[:50]:
         print("call %d %s in=%s\n  was %s\n  now %s" % (number, fields, given[:160],
