@@ -208,8 +208,37 @@ TEST_F(WideSymbols, HanjaShowTheCellsOfTheirReading) {
         // The cell after the Hanja decides the contraction, then is cut off: a vowel after 구
         // asks for the vowel separator.
         {"D6 CF CF F2", "`m-"},
+        // English after Hangul is spelt out or set apart, so the reading stands alone: a
+        // contracted word (f for from) or the asterisk leaves no stray cells.
+        {"D6 ED BF 66", "."},
+        {"D6 CA A1 72", "$"},
+        {"D6 CA A1 89", "$"},
+        {"D6 CA A1 61", "$"},
     };
     for (const Case& c : cases) EXPECT_EQ(Cells(Unhex(c.line)), c.cells) << c.line;
+}
+
+// Before an English cell or the asterisk, a Hanja shows the cells of its reading alone, in
+// every grade; and the display keeps the cell after it.
+TEST_F(WideSymbols, HanjaBeforeEnglishShowTheirReadingAlone) {
+    StderrCapture quiet;
+    for (UINT grade : {0u, 1u, 2u}) {
+        tm.SetDisplayGradeofBrl(grade);
+        for (int code = kHanjaFirstCode; code <= kHanjaLastCode; code += 37) {
+            if ((code & 0xFF) < 0xA1 || (code & 0xFF) > 0xFE) continue;
+            const std::string hanja = {'\xD6', char(code >> 8), char(code)};
+            const std::string alone = Cells(hanja);
+            for (int next = 0x21; next <= 0x89; next = next == 0x7E ? 0x89 : next + 1) {
+                ASSERT_EQ(Cells(hanja + char(next)), alone)
+                    << std::hex << code << " before " << next << ", grade " << grade;
+            }
+        }
+    }
+    tm.SetDisplayGradeofBrl(1);
+    std::string code = Unhex("D6 ED BF 66");
+    std::vector<BYTE> out(64, 0);
+    const int n = tm.TransForwardReadDisplay(reinterpret_cast<BYTE*>(&code[0]), out.data(), 63);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + n), ".f");
 }
 
 TEST_F(WideSymbols, EveryHanjaShowsItsReading) {

@@ -329,17 +329,29 @@ std::wstring CBrailleTransMain::HanjaCells(const CByteReader& s, int x, BYTE c1,
     const ScratchBuffer nextText(HanBrlToHanStr(next));
     const std::wstring context = KscToWide(reinterpret_cast<const char*>(nextText.get()));
 
-    const ScratchBuffer both(StrToHanBrl(std::wstring(1, static_cast<wchar_t>(reading)) + context));
-    size_t contextCells = 0;
+    const std::wstring readingText(1, static_cast<wchar_t>(reading));
+    ScratchBuffer cells(StrToHanBrl(readingText + context));
+    size_t count = std::strlen(reinterpret_cast<const char*>(cells.get()));
     if (!context.empty()) {
         const ScratchBuffer alone(StrToHanBrl(context));
-        contextCells = std::strlen(reinterpret_cast<const char*>(alone.get()));
+        const size_t contextCells = std::strlen(reinterpret_cast<const char*>(alone.get()));
+        bool cut = contextCells <= count &&
+                   std::memcmp(cells.get() + count - contextCells, alone.get(), contextCells) == 0;
+        for (size_t i = 0; cut && i < count - contextCells; ++i) cut = IsHangulCell(cells[i]);
+        if (cut) {
+            count -= contextCells;
+        } else {
+            // The context is not the end of the joint cells, or what stays of them is not all
+            // Hangul (English after Hangul is spelt out in full, gets a separator): cutting
+            // would keep some of the context, so the reading is taken alone.
+            cells = ScratchBuffer(StrToHanBrl(readingText));
+            count = std::strlen(reinterpret_cast<const char*>(cells.get()));
+        }
     }
 
-    const size_t total = std::strlen(reinterpret_cast<const char*>(both.get()));
     std::wstring text;
-    for (size_t i = 0; i + contextCells < total; ++i) {
-        const BYTE b = both[i];
+    for (size_t i = 0; i < count; ++i) {
+        const BYTE b = cells[i];
         if (b == BRL_VOWEL_SEPARATOR) {
             text += L'-';
         } else if (b == BRL_JAMO_INDICATOR) {
