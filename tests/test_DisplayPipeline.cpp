@@ -275,6 +275,16 @@ const std::vector<Text>& WideUnitTexts() {
         {"reservation code", {"", Unhex("A4 A4 20 A4 D5 80 A4")}},
         {"arrow", {"", Unhex("A4 A4 20 D6 A1 E6 E3")}},
         {"reference mark", {"", Unhex("A4 A4 20 A4 D6 A1 D8 E3")}},
+        // Measured as a one-cell undefined block, a marker pair took the first byte of the code
+        // after it; a line after a blank in a block started two bytes on, inside the code.
+        {"wide letter after two undefined markers",
+         {"", Unhex("D6 A3 C1 D6 A3 C1 D8 84 D8 84 D6 A3 E1 81 D6 A3 E1 D6 A3 C1")}},
+        {"Hanja after an undefined marker and a blank",
+         {"", Unhex("D8 84 20 D6 CA A1 D6 CA A1 A4 D6 A3 C1")}},
+        {"undefined block of a blank cell", {"", Unhex("A4 A4 D8 84 20 D8 85 A4 A4 A4")}},
+        // An at-sign takes the byte after it even when that begins an extension code.
+        {"wide letters after an at-sign that opens nothing",
+         {"", Unhex("D7 D6 D6 A3 C1 D6 A3 C1")}},
     };
     return texts;
 }

@@ -386,7 +386,16 @@ int CBrailleDisplay::MeasuredUnitLast(int l, int iLen) const {
     if (b == BRL_RESERVATION && (next == 0x80 || next == 0x81)) return l + 1;
     if (b == BRL_EXTENSION) return l + 2;
     if (b == BRL_ATSIGN && (next == BRL_MATH_OPEN || next == BRL_MATH_CLOSE)) return l + 1;
-    if (b == BRL_UNDEFINED && next != 0) return l + 4;  // a block of one cell
+    // Display reading takes the byte after an at-sign with it: an extension code there is not
+    // one, and measuring it as one would end a line inside the units read.
+    if (b == BRL_ATSIGN && next == BRL_EXTENSION) return l + 1;
+    if (b == BRL_UNDEFINED && next != 0) {
+        // A block of one cell, five bytes; it ends where the unit holding its fifth byte ends,
+        // so that no line starts inside an extension code.
+        int p = l + 2;
+        while (p <= l + 4 && p < m_nLen) p = UnitLast(p) + 1;
+        return std::max(l + 4, p - 1);
+    }
     return l;
 }
 
@@ -435,7 +444,8 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
             // Reservation codes show two cells, the one-cell undefined block one; the
             // mathematics markers show nothing.
             width = b == BRL_RESERVATION ? 2 : b == BRL_UNDEFINED ? 1 : 0;
-            if (b == BRL_ATSIGN) m_front.m_bMath = m_line[l + 1] == BRL_MATH_OPEN;
+            if (b == BRL_ATSIGN && m_line[l + 1] == BRL_MATH_OPEN) m_front.m_bMath = true;
+            if (b == BRL_ATSIGN && m_line[l + 1] == BRL_MATH_CLOSE) m_front.m_bMath = false;
         } else if (b == BRL_RESERVATION || b == BRL_ATSIGN || b == BRL_UNDEFINED) {
             width = 0;
         } else if (b == kBlankCode || IsHangulCell(b) || b == kNumberCell || b == BRL_BLANK) {
@@ -494,9 +504,13 @@ BOOL CBrailleDisplay::NextLine(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen
     int k = e - 1;
     while (k > start && m_line[k] != BRL_BLANK) --k;
     if (k > start) {
+        // A blank cell of an undefined block: its closing marker stays on this line, unless
+        // the two bytes after the blank begin a longer unit (an extension code).
         const bool blockBefore =
             m_line[k - 2] == BRL_UNDEFINED && m_line[k - 1] == BRL_UNDEFINED_OPEN;
-        ptEnd.x = blockBefore ? k + 3 : k + 1;
+        int next = k + 1;
+        while (blockBefore && next < k + 3 && next < m_nLen) next = UnitLast(next) + 1;
+        ptEnd.x = blockBefore && next == k + 3 ? k + 3 : k + 1;
     } else {
         ptEnd.x = e + 1;
     }
