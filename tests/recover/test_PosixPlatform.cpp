@@ -175,6 +175,18 @@ TEST(PosixRunCommand, JoinsCharactersSplitBetweenReads) {
         std::wstring(99, L'x') + L"\uD55C" + std::wstring(96, L'x') + L"\uAE00\n\uFFFDz\uFFFD");
 }
 
+// Under a user-mode emulator (qemu-user) the spawned child is a copy of the emulator, which
+// reports a program it cannot start as exit code 127 instead of failing the spawn.
+#ifdef RECOVER_EMULATED
+constexpr bool kEmulated = true;
+#else
+constexpr bool kEmulated = false;
+#endif
+
+bool CouldNotStart(const CommandResult& result) {
+    return !result.started || (kEmulated && result.exitCode == 127);
+}
+
 TEST(PosixRunCommand, ProgramThatCannotStartIsToldApart) {
     CWorkDir dir;
     fs::create_directory("folder");
@@ -184,7 +196,7 @@ TEST(PosixRunCommand, ProgramThatCannotStartIsToldApart) {
     for (const wchar_t* line : {L"./missing/fastboot devices", L"no-such-program-v28rt devices",
                                 L"./folder", L"./not-executable both", L"", L"\"\" devices"}) {
         const CommandResult result = platform.RunCommand(line);
-        EXPECT_FALSE(result.started) << line;
+        EXPECT_TRUE(CouldNotStart(result)) << line;
         EXPECT_EQ(result.output, L"") << line;
         EXPECT_FALSE(result.Succeeded()) << line;
     }
@@ -216,7 +228,7 @@ TEST(PosixRunCommand, NoDescriptorLeaksIntoChildrenOrStaysOpen) {
                     L"to standard output\nto standard error\n") {
                     ++wrong;
                 }
-                if (platform.RunCommand(L"./missing").started) ++wrong;
+                if (!CouldNotStart(platform.RunCommand(L"./missing"))) ++wrong;
             }
         });
         for (int i = 0; i < 40; ++i) {
@@ -748,7 +760,9 @@ TEST(PosixRecoverCli, AFailedStepTellsWhatTheToolDidAndItsLastLines) {
          name + "flashing bl2 failed (exit code 1); the tool printed nothing\n"},
         {"no start",
          {{"break-after", "2"}},
-         name + "flashing bl2 failed: the tool 'fastboot/fastboot' could not be started\n"},
+         name + (kEmulated
+                     ? "flashing bl2 failed (exit code 127); the tool printed nothing\n"
+                     : "flashing bl2 failed: the tool 'fastboot/fastboot' could not be started\n")},
         {"device gone",
          {{"device-answers", "5"}},
          name + "the device no longer answered before flashing recovery\n"},
