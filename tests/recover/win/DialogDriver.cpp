@@ -542,6 +542,21 @@ void CheckIdleAt(const RecoveryProgram& program, const wchar_t* status, int posi
     CHECK_EQ(program.ItemText(kPercent), percent);
 }
 
+// Start on an idle dialog gives one box with text and icon, and once it is dismissed the dialog
+// is idle as at start-up. False when no box came.
+bool StartGivesBoxThenIdle(RecoveryProgram& program, const std::wstring& text, Icon icon) {
+    program.Click(kStart);
+    Box box;
+    if (!CHECK(program.WaitForBox(&box))) return false;
+    wintest::Context shown(Describe(box));
+    CHECK_EQ(box.caption, L"TactivoMirenRecovery");
+    CHECK_EQ(box.text, text);
+    CHECK(box.icon == icon);
+    CHECK(RecoveryProgram::Dismiss(box));
+    CheckIdleAt(program, L" ", 0, L"");
+    return true;
+}
+
 TEST(StartUpShowsTheIdleDialogAndEscapeEndsIt) {
     RecoveryProgram program(Device{});
     if (!CHECK(program.Ready())) return;
@@ -575,15 +590,8 @@ TEST(StartWithoutADeviceAsksForOneAndChangesNothing) {
         wintest::Context context(c.name);
         RecoveryProgram program(c.device);
         if (!CHECK(program.Ready())) continue;
-        program.Click(kStart);
+        if (!StartGivesBoxThenIdle(program, L"Connect device first", Icon::None)) continue;
         Box box;
-        if (!CHECK(program.WaitForBox(&box))) continue;
-        wintest::Context shown(Describe(box));
-        CHECK_EQ(box.caption, L"TactivoMirenRecovery");
-        CHECK_EQ(box.text, L"Connect device first");
-        CHECK(box.icon == Icon::None);
-        CHECK(RecoveryProgram::Dismiss(box));
-        CheckIdleAt(program, L" ", 0, L"");
         CHECK(!program.FindBox(&box));
 
         // Close in the idle state ends the program.
@@ -676,15 +684,8 @@ TEST(AnImageUnfitToFlashIsNamedAndNothingIsFlashed) {
         wintest::Context context(c.name);
         RecoveryProgram program(c.device);
         if (!CHECK(program.Ready())) continue;
-        program.Click(kStart);
+        if (!StartGivesBoxThenIdle(program, c.text, Icon::Error)) continue;
         Box box;
-        if (!CHECK(program.WaitForBox(&box))) continue;
-        wintest::Context shown(Describe(box));
-        CHECK_EQ(box.caption, L"TactivoMirenRecovery");
-        CHECK_EQ(box.text, c.text);
-        CHECK(box.icon == Icon::Error);
-        CHECK(RecoveryProgram::Dismiss(box));
-        CheckIdleAt(program, L" ", 0, L"");
         // The device check only: no flash was started.
         CHECK_EQ(program.CommandLog(), std::wstring(L"fastboot\\fastboot devices\r\n"));
         CHECK(!program.FindBox(&box));
