@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,10 +224,10 @@ int main(int argc, char** argv) {
     controller.Initialize();
     const recover::StartOutcome outcome = controller.OnBnClickedStart();
     if (outcome == recover::StartOutcome::BadImages) {
-        std::vector<char> directory(PATH_MAX + 1, '\0');
-        const char* where = ::getcwd(directory.data(), directory.size()) ? directory.data() : ".";
+        std::error_code error;
+        const std::filesystem::path directory = std::filesystem::current_path(error);
         std::fprintf(stderr, "%s: nothing was flashed; the seven images belong in '%s/files'\n",
-                     kName, where);
+                     kName, error ? "." : directory.c_str());
         return kExitBadImages;
     }
     recover::RecoveryState state = controller.State();

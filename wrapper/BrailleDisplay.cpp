@@ -392,11 +392,15 @@ int CBrailleDisplay::MeasuredUnitLast(int l, int iLen) const {
     if (b == BRL_UNDEFINED && next != 0) {
         // A block of one cell, five bytes; it ends where the unit holding its fifth byte ends,
         // so that no line starts inside an extension code.
-        int p = l + 2;
-        while (p <= l + 4 && p < m_nLen) p = UnitLast(p) + 1;
-        return std::max(l + 4, p - 1);
+        return std::max(l + 4, UnitStartFrom(l + 2, l + 5) - 1);
     }
     return l;
+}
+
+int CBrailleDisplay::UnitStartFrom(int from, int target) const {
+    int p = from;
+    while (p < target && p < m_nLen) p = UnitLast(p) + 1;
+    return p;
 }
 
 int CBrailleDisplay::EnglishWidth(int l, int iLen) {
@@ -508,9 +512,7 @@ BOOL CBrailleDisplay::NextLine(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen
         // the two bytes after the blank begin a longer unit (an extension code).
         const bool blockBefore =
             m_line[k - 2] == BRL_UNDEFINED && m_line[k - 1] == BRL_UNDEFINED_OPEN;
-        int next = k + 1;
-        while (blockBefore && next < k + 3 && next < m_nLen) next = UnitLast(next) + 1;
-        ptEnd.x = blockBefore && next == k + 3 ? k + 3 : k + 1;
+        ptEnd.x = blockBefore && UnitStartFrom(k + 1, k + 3) == k + 3 ? k + 3 : k + 1;
     } else {
         ptEnd.x = e + 1;
     }

@@ -103,6 +103,9 @@ private:
     // The last byte of the unit at p as display reading and as measuring divide the line.
     int UnitLast(int p) const;
     int MeasuredUnitLast(int p, int iLen) const;
+    // Walking display reading's units from the unit that starts at from: the first start at or
+    // after target, or the end of the line.
+    int UnitStartFrom(int from, int target) const;
 
     void SetMath(BOOL b);
     void SetUndefined(BOOL b);
