@@ -14,6 +14,7 @@
 #include "BrailleCode.h"
 #include "BrailleDisplay.h"
 #include "BrailleTransMain.h"
+#include "PlatformLog.h"
 #include "StringUtils.h"
 
 #ifndef BRAILLE_VERSION
@@ -124,6 +125,13 @@ extern "C" {
 
 const char* braille_version(void) {
     return BRAILLE_VERSION;
+}
+
+static_assert(BRAILLE_LOG_INFO == kLogInfo, "priorities follow the platform log");
+
+int braille_set_log_level(int level) {
+    if (level < BRAILLE_LOG_VERBOSE || level > BRAILLE_LOG_SILENT) return BRAILLE_EINVAL;
+    return PlatformLogSetThreshold(level);
 }
 
 braille_t* braille_new(void) {

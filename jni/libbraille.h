@@ -51,6 +51,24 @@ typedef struct braille braille_t;
 /* braille_positions: count cells in braille_wrap's lines instead of braille_display's text. */
 #define BRAILLE_POSITIONS_WRAPPED 1
 
+/* Priorities of the library's log lines, as Android's log numbers them. */
+#define BRAILLE_LOG_VERBOSE 2
+#define BRAILLE_LOG_DEBUG 3
+#define BRAILLE_LOG_INFO 4
+#define BRAILLE_LOG_WARN 5
+#define BRAILLE_LOG_ERROR 6
+#define BRAILLE_LOG_SILENT 8
+
+/* The least priority of the log lines the library writes: to Android's log (liblog) where it
+ * was built with it, else to standard error. Lines of a lower priority are dropped. The
+ * threshold is process-wide, for handles and the plain functions alike, and may be set from any
+ * thread; it starts at BRAILLE_LOG_INFO, which writes every line (the library writes only
+ * information lines at present: three for each Hanja it shows). BRAILLE_LOG_WARN or above keeps
+ * them out, BRAILLE_LOG_SILENT writes nothing. Returns the threshold before, or BRAILLE_EINVAL
+ * (leaving it unchanged) for a level outside BRAILLE_LOG_VERBOSE ... BRAILLE_LOG_SILENT. Needs
+ * no handle. */
+BRAILLE_API int braille_set_log_level(int level);
+
 /* The library's version, "MAJOR.MINOR.PATCH" (a static string). */
 BRAILLE_API const char* braille_version(void);
 

@@ -16,6 +16,7 @@
 #include "StringUtils.h"
 #include "TestBytes.h"
 #include "TestTranslate.h"
+#include "libbraille.h"
 
 namespace {
 
@@ -292,6 +293,30 @@ TEST_F(WideSymbols, HanjaLookupLogsThreeLines) {
     EXPECT_TRUE(EndsWith(moreLines[1], "- iHanjaCode-0xCAA1: 13149"));
     EXPECT_TRUE(EndsWith(moreLines[4], "- iHanjaCode-0xCAA1: -10496"));
     EXPECT_TRUE(EndsWith(moreLines[5], "- iHex: 0x0000"));
+}
+
+TEST(LogLevel, ThresholdKeepsLowerPrioritiesOut) {
+    const char hanja[] = "\xE6\xBC\xA2";  // U+6F22, whose display logs three lines
+    braille_t* b = braille_new();
+    ASSERT_NE(b, nullptr);
+    const auto linesOfDisplay = [b, &hanja] {
+        unsigned char code[64];
+        char display[64];
+        StderrCapture capture;
+        const int n = braille_forward(b, hanja, BRAILLE_NUL_TERMINATED, code, sizeof code);
+        EXPECT_GT(n, 0);
+        EXPECT_GT(braille_display(b, code, static_cast<size_t>(n), display, sizeof display), 0);
+        return capture.Lines().size();
+    };
+    EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_WARN), BRAILLE_LOG_INFO);
+    EXPECT_EQ(linesOfDisplay(), 0u);
+    EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_VERBOSE - 1), BRAILLE_EINVAL);
+    EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_SILENT + 1), BRAILLE_EINVAL);
+    EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_SILENT), BRAILLE_LOG_WARN);
+    EXPECT_EQ(linesOfDisplay(), 0u);
+    EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_INFO), BRAILLE_LOG_SILENT);
+    EXPECT_EQ(linesOfDisplay(), 3u);
+    braille_free(b);
 }
 
 TEST_F(WideSymbols, ScratchConversions) {

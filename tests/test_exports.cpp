@@ -33,6 +33,7 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
         "braille_wrap",
         "braille_to_unicode",
         "braille_positions",
+        "braille_set_log_level",
         "Braille_GetVersion",
         "Braille_Open",
         "Braille_Close",

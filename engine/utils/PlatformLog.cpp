@@ -1,14 +1,25 @@
 #include "PlatformLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 #ifdef BRAILLE_HAVE_LIBLOG
 #include <android/log.h>
-static_assert(ANDROID_LOG_INFO == kLogInfo, "priorities follow the platform log");
+static_assert(ANDROID_LOG_INFO == kLogInfo && ANDROID_LOG_SILENT == 8,
+              "priorities follow the platform log");
 #endif
 
+namespace {
+std::atomic<int> g_threshold{kLogInfo};
+}  // namespace
+
+int PlatformLogSetThreshold(int priority) {
+    return g_threshold.exchange(priority, std::memory_order_relaxed);
+}
+
 void PlatformLogPrint(int priority, const char* tag, const char* format, ...) {
+    if (priority < g_threshold.load(std::memory_order_relaxed)) return;
     va_list args;
     va_start(args, format);
 #ifdef BRAILLE_HAVE_LIBLOG

@@ -13,7 +13,12 @@ constexpr int kLogInfo = 4;
 #define BRAILLE_PRINTF_LIKE(f, a)
 #endif
 
-// Writes one line, formatted as by printf, with the given priority and tag.
+// Sets the least priority that is written (process-wide, any thread; kLogInfo at start) and
+// returns the one before.
+int PlatformLogSetThreshold(int priority);
+
+// Writes one line, formatted as by printf, with the given priority and tag, unless the priority
+// is below the threshold.
 void PlatformLogPrint(int priority, const char* tag, const char* format, ...)
     BRAILLE_PRINTF_LIKE(3, 4);
 
