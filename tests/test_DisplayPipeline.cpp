@@ -154,10 +154,12 @@ std::string Trimmed(const std::string& s) {
     return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// Where each line, its blanks at both ends left out, stands in the whole display; fault tells
-// where they part when the lines joined are not the whole display, blanks at the breaks aside.
+// Where each line, its blanks at both ends left out, stands in the whole display (from starts to
+// ends); fault tells where they part when the lines joined are not the whole display, blanks at
+// the breaks aside. A line that goes on with a number starts with a number sign that the whole
+// display does not show there.
 struct Alignment {
-    std::vector<size_t> starts;
+    std::vector<size_t> starts, ends;
     std::string fault;
 };
 
@@ -165,8 +167,12 @@ Alignment Align(const std::vector<std::string>& lines, const std::string& whole)
     Alignment a;
     size_t i = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
-        const std::string line = Trimmed(lines[k]);
+        std::string line = Trimmed(lines[k]);
         while (i < whole.size() && whole[i] == ' ') ++i;
+        if (i > 0 && whole[i - 1] != ' ' && line.size() >= 2 && line[0] == '#' && line[1] >= 'a' &&
+            line[1] <= 'j' && whole[i] == line[1]) {
+            line.erase(0, 1);
+        }
         if (whole.compare(i, line.size(), line) != 0) {
             a.fault = "line " + std::to_string(k) + " of " + std::to_string(lines.size()) +
                       " is \"" + lines[k] + "\" where the whole display has \"" +
@@ -176,6 +182,7 @@ Alignment Align(const std::vector<std::string>& lines, const std::string& whole)
         }
         a.starts.push_back(i);
         i += line.size();
+        a.ends.push_back(i);
     }
     while (i < whole.size() && whole[i] == ' ') ++i;
     if (i != whole.size()) a.fault = "the lines end before \"" + whole.substr(i, 40) + "\"";
@@ -345,7 +352,7 @@ void CheckWidths(const std::vector<Text>& texts) {
                     const std::string& line = w.lines[k];
                     const size_t width = line.find_last_not_of(' ') + 1;
                     if (width <= size_t(cells)) continue;
-                    const size_t from = a.starts[k], to = from + Trimmed(line).size();
+                    const size_t from = a.starts[k], to = a.ends[k];
                     std::string held;
                     int count = 0;
                     auto u = std::partition_point(
@@ -413,7 +420,9 @@ size_t Cells(const std::string& text) {
 // with no blank at the cell count is cut back to the last blank before the measured start, else
 // by its last unit, never to or before the line start. Any line that still takes more cells than
 // the display, the last one too, breaks before its last word, else loses its last unit, until it
-// fits or holds one unit.
+// fits or holds one unit. A line that starts with a digit going on with a number (one that the
+// range reader shows without the number sign, not after the sign cell, below display grade 2)
+// is measured one cell narrower, and shows the sign when its first unit is that digit.
 std::wstring ReferenceWrap(std::string brl, int cells) {
     for (int i = 0; i < 2 && !brl.empty() && IsLineBreak(BYTE(brl.back())); ++i) brl.pop_back();
     const int n = int(brl.size());
@@ -423,8 +432,13 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
     const CPoint none = m_pTransMain.m_ptNull;
     std::wstring result;
     for (int s = 0;;) {
+        const BYTE first = BYTE(brl[size_t(s)]);
+        const bool number =
+            s > 0 && IsDigitCode(first) && BYTE(brl[size_t(s) - 1]) != BRL_KOREAN_NUMSIGN &&
+            m_pTransMain.m_nDisplayGradeofBrl != 2 && !m_pTransMain.IsNumberSign(Bytes(chars), s);
         CPoint w(0, 0);
-        m_pTransMain.GetWordWrapSize(CPoint(s, 0), w, c, Bytes(chars), n);
+        m_pTransMain.GetWordWrapSize(CPoint(s, 0), w, number ? std::max(c - 1, 1) : c, Bytes(chars),
+                                     n);
         const bool last = w.x >= n || w == none;
         if (!last && w.x <= s) {
             ADD_FAILURE() << "GetWordWrapSize gives next start " << w.x << " for the line at " << s
@@ -432,7 +446,12 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
             break;
         }
         if (last) w.x = n;
-        std::string text = Render(brl, s, w.x, math, undefined);
+        const bool sign =
+            number && Render(brl, s, s + 1, math, undefined) == std::string(1, char(first - 0x5F));
+        const auto render = [&](int end) {
+            return (sign ? "#" : "") + Render(brl, s, end, math, undefined);
+        };
+        std::string text = render(w.x);
         if (!last && text.size() > size_t(c) && text[size_t(c)] != ' ') {
             const int measured = w.x;
             if (w.x >= 3) {
@@ -445,7 +464,7 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
             }
             if (w.x <= s) w.x = LastUnitStart(brl, s, measured);
             if (w.x <= s) w.x = measured;
-            text = Render(brl, s, w.x, math, undefined);
+            text = render(w.x);
         }
         while (Cells(text) > size_t(c)) {
             int k = w.x - 1;
@@ -454,7 +473,7 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
             const int next = k > s ? k + 1 : LastUnitStart(brl, s, w.x);
             if (next <= s) break;
             w.x = next;
-            text = Render(brl, s, w.x, math, undefined);
+            text = render(w.x);
         }
         result += Widen(text) + L"\r\n";
         if (w.x >= n) break;

@@ -2,13 +2,17 @@
 // GetWordWrapSize finds the start of the next line, AutoWordWrap cuts a text into lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BrailleCode.h"
 #include "BrailleTransMain.h"
 #include "TestBytes.h"
+#include "libbraille.h"
 
 namespace {
 
@@ -325,6 +329,95 @@ TEST_F(WordWrap, LastLineWiderThanMeasuredGoesOn) {
     EXPECT_EQ(Wrap(Unhex("E0 D6 A3 E1"), 2), "`\r\n0a\r\n");
     EXPECT_EQ(Wrap(Unhex("E0 D6 A3 E1 D6 A3 E2"), 3), "`0a\r\nb\r\n");
     EXPECT_EQ(Wrap(Unhex("E0 D6 A3 E1"), 3), "`0a\r\n");
+}
+
+// A number cut at a line end starts again with the number sign on the next line, as display
+// reading shows a number at the start of a text: a line that starts with a digit after a digit,
+// or after a comma, point or middle dot of the number. A line that starts with something else
+// shows it as before.
+TEST_F(WordWrap, CutNumberStartsAgainWithTheNumberSign) {
+    const struct {
+        const char* code;
+        int cells;
+        UINT grade;
+        const char* lines;
+    } cases[] = {
+        {"C0 C1 C2 C3 C4", 3, 1, "#ab\r\n#cd\r\n#e\r\n"},
+        {"C0 C1 C2", 1, 1, "#a\r\n#b\r\n#c\r\n"},  // a sign and its digit: one unit
+        {"C0 C1 C2", 2, 1, "#a\r\n#b\r\n#c\r\n"},
+        {"A1 20 C0 C1 C2 20 A1", 4, 1, "! \r\n#abc \r\n!\r\n"},  // nothing cut
+        // 1,234,567.89 (comma "1", point "'"): cut between digits and right after a mark.
+        {"C0 8B C1 C2 C3 8B C4 C5 C6 8D C7 C8", 3, 1, "#a1\r\n#bc\r\n#d1\r\n#ef\r\n#g'\r\n#hi\r\n"},
+        {"C0 8B C1 C2 C3 8B C4 C5 C6 8D C7 C8", 11, 1, "#a1bcd1efg'\r\n#hi\r\n"},
+        // A line that starts with the mark shows the number as the whole display does.
+        {"C0 8B C1 C2 C3 8B C4 C5 C6 8D C7 C8", 6, 1, "#a1bcd\r\n1efg'h\r\n#i\r\n"},
+        {"C0 D6 A1 A4 C1", 2, 1, "#a\r\n\"2\r\n#b\r\n"},  // after a middle dot
+        {"C0 D6 A1 A4 C1", 3, 1, "#a\r\n\"2b\r\n"},
+        // The sign cell ended the line before.
+        {"A1 FC C0 C1", 2, 1, "!#\r\nab\r\n"},
+        // Hangul and English after the number.
+        {"C0 C1 A1 A1", 3, 1, "#ab\r\n!!\r\n"},
+        {"C0 C1 3B 61 A1", 3, 1, "#ab\r\n0a\x7F\r\n!\r\n"},
+        // Grade 2 shows no signs.
+        {"C0 C1 C2 C3", 2, 2, "12\r\n34\r\n"},
+    };
+    for (const auto& c : cases) {
+        tm.OpenTranslator();
+        Grade(c.grade);
+        EXPECT_EQ(Hex(Wrap(Unhex(c.code), c.cells)), Hex(c.lines)) << c.code << " at " << c.cells;
+    }
+}
+
+// Measuring counts the sign: a long number gives lines of at most the cell count, each with the
+// sign, and its digits run on from line to line.
+TEST_F(WordWrap, LongNumberFitsItsLines) {
+    std::string code, digits;
+    for (int i = 0; i < 40; ++i) {
+        code += static_cast<char>(BRL_DIGIT_FIRST + i % 10);
+        digits += static_cast<char>('a' + i % 10);
+    }
+    for (const int cells : {1, 2, 3, 14}) {
+        const std::string lines = Wrap(code, cells);
+        std::string joined;
+        for (size_t at = 0, eol; (eol = lines.find("\r\n", at)) != std::string::npos;
+             at = eol + 2) {
+            const std::string line = lines.substr(at, eol - at);
+            ASSERT_GE(line.size(), 2u) << cells << " cells: " << lines;
+            EXPECT_EQ(line[0], '#') << cells << " cells: " << lines;
+            EXPECT_LE(line.size(), static_cast<size_t>(std::max(cells, 2))) << lines;
+            joined += line.substr(1);
+        }
+        EXPECT_EQ(joined, digits) << cells << " cells";
+    }
+}
+
+// The sign that starts a cut number again belongs to the digit it stands before in the position
+// maps of the wrapped lines.
+TEST(WordWrapPositions, SignOfACutNumberBelongsToItsDigit) {
+    std::unique_ptr<braille_t, decltype(&braille_free)> b(braille_new(), &braille_free);
+    ASSERT_EQ(braille_set_cells(b.get(), 14), 0);
+    const std::string text = "전화 0212345678901234";  // 19 characters: the digits from 3
+    unsigned char code[256];
+    const int n = braille_forward(b.get(), text.data(), text.size(), code, sizeof code);
+    ASSERT_GT(n, 0);
+    char out[256];
+    const int m = braille_wrap(b.get(), code, static_cast<size_t>(n), out, sizeof out);
+    ASSERT_EQ(std::string(out, static_cast<size_t>(std::max(m, 0))),
+              ".)jv \r\n#jbabcdefghija\r\n#bcd\r\n");
+
+    std::vector<int> cellOfChar(19, -7), charOfCell(static_cast<size_t>(m), -7);
+    ASSERT_EQ(braille_positions(b.get(), text.data(), text.size(), BRAILLE_POSITIONS_WRAPPED,
+                                cellOfChar.data(), cellOfChar.size(), charOfCell.data(),
+                                charOfCell.size()),
+              m);
+    // The third line starts at cell 23: the sign and "2" are character 16, "3" and "4" follow.
+    EXPECT_EQ(std::vector<int>(charOfCell.begin() + 21, charOfCell.end()),
+              (std::vector<int>{-1, -1, 16, 16, 17, 18, -1, -1}));
+    EXPECT_EQ(std::vector<int>(cellOfChar.begin() + 15, cellOfChar.end()),
+              (std::vector<int>{20, 23, 25, 26}));
+    // The sign of the second line is that of the number's start.
+    EXPECT_EQ(charOfCell[7], 3);
+    EXPECT_EQ(cellOfChar[3], 7);
 }
 
 // Braille code made of units of every kind, without the mathematics markers (measuring sets

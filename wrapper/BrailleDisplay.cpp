@@ -151,9 +151,17 @@ std::string CBrailleDisplay::DigitUnit(int p) {
     if (Grade2Text())
         return std::string(1, b == BRL_DIGIT_ZERO ? '0' : static_cast<char>(b - 0x8F));
     std::string text;
-    if (m_front.IsNumberSign(m_line, p)) text = "#";
+    if (NumberSign(p)) text = "#";
     text += static_cast<char>(b - 0x5F);
     return text;
+}
+
+bool CBrailleDisplay::NumberSign(int p) const {
+    if (m_front.IsNumberSign(m_line, p)) return true;
+    // A number cut at a line end starts again on the next line, unless the sign cell itself
+    // ended the line before. Display grade 2 shows no signs.
+    return p == m_nWrapLine && p > 0 && m_line[p - 1] != kNumberCell &&
+           m_front.m_nDisplayGradeofBrl != 2;
 }
 
 std::string CBrailleDisplay::EnglishUnit(int p) {
@@ -464,7 +472,7 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
         } else if (IsControlByte(b)) {
             width = m_front.m_bShowCmd ? 1 : 0;
         } else if (IsDigitCode(b)) {
-            width = grade2 ? 1 : 1 + (m_front.IsNumberSign(m_line, l) ? 1 : 0);
+            width = grade2 ? 1 : 1 + (NumberSign(l) ? 1 : 0);
         } else {
             width = grade2 ? 1 : EnglishWidth(l, iLen);
         }
@@ -558,6 +566,7 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
     lineStart.math = m_front.m_bMath ? 1 : 0;
     lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
     for (int s = 0;;) {
+        m_nWrapLine = s;
         // Only the units of a line's last rendering are logged.
         const size_t logged = m_pUnitLog != nullptr ? m_pUnitLog->size() : 0;
         auto render = [&](int end) {
@@ -607,4 +616,5 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
         if (w.x >= n) break;
         s = static_cast<int>(w.x);
     }
+    m_nWrapLine = -1;
 }

@@ -94,7 +94,9 @@ public:
     // logs (-1, position) for each "\r\n" it ends a line with.
     void SetUnitLog(std::vector<std::pair<int, size_t>>* log) { m_pUnitLog = log; }
 
-    // Every display line of the line for the given number of cells, each followed by "\r\n".
+    // Every display line of the line for the given number of cells, each followed by "\r\n". A
+    // line that goes on with a number cut at the end of the line before starts with the number
+    // sign.
     std::wstring Wrap(int cells);
     // The same, appended to result.
     void Wrap(int cells, std::wstring& result);
@@ -116,6 +118,9 @@ private:
     void TakeMarkersAfterUnit();
 
     bool Grade2Text() const;
+    // Whether the digit at p shows the number sign: where display reading starts a number, and
+    // at the start of a wrapped line that goes on with one.
+    bool NumberSign(int p) const;
     std::string DigitUnit(int p);
     std::string EnglishUnit(int p);
     std::string WideUnit(int& p);
@@ -139,6 +144,7 @@ private:
     int m_nLen;
     int m_nLineLength;
     Walk m_walk;
+    int m_nWrapLine = -1;  // the start of the line Wrap measures and renders, -1 outside Wrap
     std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
 };
 

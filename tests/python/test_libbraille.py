@@ -68,7 +68,16 @@ def test_wrap_same_as_tool(tool, grade, cells):
         # cell a number sign keeps its first digit with it.
         if cells > 1:
             assert all(len(line.removesuffix("⠀")) <= cells for line in lines), text
-        assert "".join(lines).replace("⠀", "") == t.cells(text).replace("⠀", ""), text
+        # The lines hold the display's cells; a number cut at a line end has its number sign
+        # again on the next line.
+        want, got = t.cells(text).replace("⠀", ""), ""
+        for k, line in enumerate(lines):
+            cells_of_line = line.replace("⠀", "")
+            continued = k > 0 and not lines[k - 1].endswith("⠀")
+            if continued and cells_of_line.startswith("⠼") and not want[len(got):].startswith("⠼"):
+                cells_of_line = cells_of_line[1:]
+            got += cells_of_line
+        assert got == want, text
 
 
 def test_options_can_change():
