@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "BrailleTool.h"
+#include "Brf.h"
 #include "CellText.h"
 #include "Pipeline.h"
 #include "StringUtils.h"
 #include "TestFaq.h"
 #include "TestProcess.h"
+#include "TextCodec.h"
 #include "brailleWrapper.h"
 
 namespace {
@@ -135,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"-g"}, "", kExitUsage, "option '-g' needs a value"},
         ErrorCase{{"--cells=0", "wrap"}, "", kExitUsage, "--cells must be a number from 1 to 1000"},
         ErrorCase{{"-c", "12x"}, "", kExitUsage, "not '12x'"},
-        ErrorCase{{"-f", "dots"}, "", kExitUsage, "--format must be unicode, ascii or hex"},
+        ErrorCase{{"-f", "dots"}, "", kExitUsage, "--format must be unicode, ascii, brf or hex"},
         ErrorCase{{"점자"}, "", kExitUsage, "unknown mode '점자'"},
         ErrorCase{
             {"-i", "x.txt", "forward", "text"}, "", kExitUsage, "give TEXT or --input, not both"},
@@ -417,17 +419,20 @@ TEST(ToolProgram, ForwardThenBackGivesTheSampleAgain) {
         const std::string in = " -i " BRAILLE_SAMPLE;
         // Braille code: the exact round trip.
         EXPECT_EQ(Shell(tool + " -f hex forward" + in + " | " + tool + " -f hex back"), sample);
-        // Display text in braille ASCII, read back through its cells.
-        EXPECT_EQ(Shell(tool + " -f ascii forward" + in + " | " + tool + " -f ascii back"), sample);
-        // Unicode braille carries no capitals, which tell a line wholly of English from Korean.
-        // Its lines with Hangul come back.
-        const std::vector<std::string> want = Lines(sample),
-                                       got = Lines(
-                                           Shell(tool + " forward" + in + " | " + tool + " back"));
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t k = 0; k < want.size(); ++k) {
-            if (want[k].find_first_of("\xEA\xEB\xEC\xED") != std::string::npos) {
-                EXPECT_EQ(got[k], want[k]);
+        // Display text, read back through its cells, which carry no case in either form: lines
+        // with Hangul come back as the words of a line vote, lines wholly of English when
+        // --lang en says so.
+        for (const char* form : {"ascii", "unicode"}) {
+            SCOPED_TRACE(form);
+            const std::string cells =
+                tool + " -f " + form + " forward" + in + " | " + tool + " -f " + form + " back";
+            const std::vector<std::string> want = Lines(sample), votes = Lines(Shell(cells)),
+                                           english = Lines(Shell(cells + " --lang en"));
+            ASSERT_EQ(votes.size(), want.size());
+            ASSERT_EQ(english.size(), want.size());
+            for (size_t k = 0; k < want.size(); ++k) {
+                const bool hangul = want[k].find_first_of("\xEA\xEB\xEC\xED") != std::string::npos;
+                EXPECT_EQ(hangul ? votes[k] : english[k], want[k]);
             }
         }
     }
@@ -470,6 +475,384 @@ TEST(ToolFaq, ForwardThenBackKeepsEveryLine) {
     EXPECT_EQ(Lines(cells.out).size(), lines.size());
     EXPECT_EQ(Lines(text.out).size(), lines.size());
     EXPECT_EQ(text.err, "");
+}
+
+// The command as a Unix filter: files, standard input, output, encodings, braille ASCII's case,
+// options a mode does not use, and hints. Each case is a command line with its standard input,
+// and all of its exit status, output and standard error. In the arguments and in err, {A} and
+// {B} stand for two UTF-8 files, {K} for a CP949 file and {O} for the output file.
+struct FilterCase {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out, err;
+    std::string file = "";  // what {O} holds afterwards
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    PrintArgs(c.args, os);
+}
+
+class ToolFilter : public ::testing::TestWithParam<FilterCase> {
+protected:
+    static void SetUpTestSuite() {
+        files_ = {{"{A}", TempPath("braille-a")},
+                  {"{B}", TempPath("braille-b")},
+                  {"{K}", TempPath("braille-k")},
+                  {"{O}", TempPath("braille-o")}};
+        std::ofstream(files_[0].second, std::ios::binary) << "점자\n";
+        std::ofstream(files_[1].second, std::ios::binary) << "가\n\xFF\n";
+        // 점자 정보 in code page 949.
+        std::ofstream(files_[2].second, std::ios::binary) << "\xC1\xA1\xC0\xDA \xC1\xA4\xBA\xB8\n";
+    }
+    static void TearDownTestSuite() {
+        for (const auto& f : files_) unlink(f.second.c_str());
+    }
+    static std::string Fill(std::string s) {
+        for (const auto& f : files_) {
+            for (size_t at; (at = s.find(f.first)) != std::string::npos;)
+                s.replace(at, f.first.size(), f.second);
+        }
+        return s;
+    }
+    static std::vector<std::pair<std::string, std::string>> files_;
+};
+
+std::vector<std::pair<std::string, std::string>> ToolFilter::files_;
+
+TEST_P(ToolFilter, BehavesAsAFilter) {
+    const FilterCase& c = GetParam();
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(Fill(a));
+    const std::string output = Fill("{O}");
+    std::ofstream(output, std::ios::binary) << "old";
+    const ToolRun r = Tool(args, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, Fill(c.err));
+    EXPECT_EQ(ReadWholeFile(output), c.file.empty() ? "old" : c.file);
+}
+
+const char kTryHelp[] = "Try 'braille --help'.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolFilter,
+    ::testing::Values(
+        // Several inputs in turn, each named in its messages; "-" is standard input, also as
+        // the TEXT "-".
+        FilterCase{{"-f", "hex", "-i", "{A}", "-i", "-", "--input={B}"},
+                   "나\n",
+                   kExitData,
+                   "AE F3 B5 AE\nE3\nA4\n20\n",
+                   "braille: {B}:2: invalid UTF-8 byte FF at column 1: read as U+FFFD, a blank\n"},
+        FilterCase{{"-f", "hex", "forward", "-"}, "나\n", kExitOk, "E3\n", ""},
+        FilterCase{{"-f", "hex", "-o", "-", "-"}, "나\n", kExitOk, "E3\n", ""},
+        FilterCase{{"-f", "hex", "forward", "-", "-"}, "", kExitOk, "8C 20 8C\n", ""},
+        // -o writes the file and nothing else.
+        FilterCase{
+            {"-f", "hex", "-o", "{O}", "forward", "점자"}, "", kExitOk, "", "", "AE F3 B5 AE\n"},
+        FilterCase{{"-f", "hex", "-i", "{A}", "-o", "{A}"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: '{A}' is an input too: writing it would destroy it\n"},
+        FilterCase{{"-o", "/nonexistent/x.brf", "forward", "가"},
+                   "",
+                   kExitCantCreate,
+                   "",
+                   "braille: cannot create '/nonexistent/x.brf': No such file or directory\n"},
+        // CP949 read and written; a CP949 file read as UTF-8 gets a hint that works.
+        FilterCase{{"-e", "cp949", "-f", "hex", "-i", "{K}"},
+                   "",
+                   kExitOk,
+                   "AE F3 B5 AE 20 AE FD FE F5\n",
+                   ""},
+        FilterCase{{"-f", "hex", "-i", "{K}"},
+                   "",
+                   kExitData,
+                   "20 20 20 20 20 20 20 20 20\n",
+                   "braille: {K}:1: the text is not UTF-8 but reads as CP949 (EUC-KR); to read it "
+                   "so, write: braille -e cp949 -f hex -i {K}\n"
+                   "braille: {K}:1: the line is not UTF-8: 8 bytes read as U+FFFD, blanks, the "
+                   "first at column 1\n"},
+        FilterCase{{"--encoding=euc-kr", "-f", "hex", "back", "AE F3 B5 AE"},
+                   "",
+                   kExitOk,
+                   "\xC1\xA1\xC0\xDA\n",
+                   ""},
+        FilterCase{{"-e", "cp949", "-f", "hex", "forward"},
+                   "\xC1\xA1\xFF\xC0\n",
+                   kExitData,
+                   "AE F3 B5 20 20\n",
+                   "braille: standard input:1: byte FF (no CP949 character) at column 2: read as "
+                   "U+FFFD, a blank\n"
+                   "braille: standard input:1: byte C0 (no CP949 character) at column 3: read as "
+                   "U+FFFD, a blank\n"},
+        FilterCase{{"-e", "cp949", "-f", "hex", "forward", "가"},
+                   "",
+                   kExitData,
+                   "D6 EA B0 20\n",
+                   "braille: argument:1: the text reads as UTF-8, not CP949; to read it so, "
+                   "write: braille -f hex forward 가\n"
+                   "braille: argument:1: byte 80 (no CP949 character) at column 2: read as "
+                   "U+FFFD, a blank\n"},
+        FilterCase{{"-e", "latin1"},
+                   "",
+                   kExitUsage,
+                   "",
+                   std::string("braille: --encoding must be utf-8 or cp949 (euc-kr), not "
+                               "'latin1'\n") +
+                       kTryHelp},
+        // Braille ASCII is read in either case and written in one.
+        FilterCase{{"-f", "ascii", "back", "J3`MAS", "j3@mas"}, "", kExitOk, "한국어 한국어\n", ""},
+        FilterCase{{"-f", "ascii", "-g", "0", "forward", "the Braille 가"},
+                   "",
+                   kExitOk,
+                   "0the ,braille4 $\n",
+                   ""},
+        FilterCase{{"-f", "ascii", "--upper", "-g", "0", "forward", "the Braille 가"},
+                   "",
+                   kExitOk,
+                   "0THE ,BRAILLE4 $\n",
+                   ""},
+        // Unicode braille expected: letters are no cells, and the hint reads them as braille
+        // ASCII.
+        FilterCase{
+            {"back", "j3`"},
+            "",
+            kExitData,
+            "   \n",
+            "braille: argument:1: the line is braille ASCII, not Unicode braille; to read it "
+            "so, write: braille -f ascii back 'j3`'\n"
+            "braille: argument:1: 'j' at column 1 is not a cell: read as a blank cell\n"
+            "braille: argument:1: '3' at column 2 is not a cell: read as a blank cell\n"
+            "braille: argument:1: '`' at column 3 is not a cell: read as a blank cell\n"},
+        // --lang decides cells that no English sign marks.
+        FilterCase{{"-f", "ascii", "back", "! cat sat"}, "", kExitOk, "을 낙얼 억얼\n", ""},
+        FilterCase{
+            {"-f", "ascii", "--lang", "en", "back", "! cat sat"}, "", kExitOk, "the cat sat\n", ""},
+        FilterCase{{"--lang=ko", "back", "⠮⠀⠉⠁⠞"}, "", kExitOk, "을 낙얼\n", ""},
+        // A word that is no mode: the hint, copied, translates it.
+        FilterCase{{"--", "-g"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: unknown mode '-g' (forward, display, wrap, back or stages)\nTo "
+                   "translate it, write: braille forward -- -g\n" +
+                       std::string(kTryHelp)},
+        FilterCase{{"-g0", "it's", "a test"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: unknown mode 'it's' (forward, display, wrap, back or stages)\nTo "
+                   "translate it, write: braille -g0 forward 'it'\\''s' 'a test'\n" +
+                       std::string(kTryHelp)},
+        // Options that the mode does not use.
+        FilterCase{{"-c", "20", "forward", "가"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: --cells is not used by forward: it sets the line width of wrap, "
+                   "stages and -f brf\n" +
+                       std::string(kTryHelp)},
+        FilterCase{
+            {"--lines", "20", "wrap", "가"},
+            "",
+            kExitUsage,
+            "",
+            "braille: --lines is used only by the pages of -f brf\n" + std::string(kTryHelp)},
+        FilterCase{{"-f", "brf", "--page-numbers", "back", "$"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: --page-numbers is used only by the pages of -f brf (back reads a "
+                   "BRF file line by line)\n" +
+                       std::string(kTryHelp)},
+        FilterCase{{"--upper", "forward", "가"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: --upper is used only when braille ASCII is written (-f ascii)\n" +
+                       std::string(kTryHelp)},
+        FilterCase{{"-f", "ascii", "--upper", "back", "$"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: --upper is not used by back: it reads braille ASCII in either "
+                   "case\n" +
+                       std::string(kTryHelp)},
+        FilterCase{{"--lang", "en", "forward", "가"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: --lang is used only by back, reading cells\n" + std::string(kTryHelp)},
+        FilterCase{{"-f", "hex", "--lang", "en", "back", "A4"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: --lang is not used with -f hex: braille code tells its language\n" +
+                       std::string(kTryHelp)},
+        FilterCase{{"-f", "brf", "stages", "가"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: stages does not write -f brf; write pages with forward -f brf\n" +
+                       std::string(kTryHelp)},
+        FilterCase{
+            {"-f", "brf", "-c", "9", "forward", "가"},
+            "",
+            kExitUsage,
+            "",
+            "braille: -f brf needs lines of at least 10 cells, not 9\n" + std::string(kTryHelp)},
+        FilterCase{{"-v1", "forward", "가"},
+                   "",
+                   kExitUsage,
+                   "",
+                   "braille: option '-v' takes no value\n" + std::string(kTryHelp)},
+        // Braille-ready pages: upper-case cells, CR LF, a form feed after each page, page
+        // numbers on a line of their own; a number cut at a line end keeps its sign.
+        FilterCase{{"-f", "brf", "-c", "10", "-l", "3", "--page-numbers", "forward",
+                    "점자 정보 단말기 1234567890123"},
+                   "",
+                   kExitOk,
+                   ".S5. .]^U\r\nI3E1@O\r\n        #A\r\n\f#ABCDEFGHI\r\n#JABC\r\n        "
+                   "#B\r\n\f",
+                   ""},
+        FilterCase{{"-f", "brf", "-c", "10", "-l", "2", "--page-numbers=top"},
+                   "점자\n\n정보\n",
+                   kExitOk,
+                   "        #A\r\n.S5.\r\n\f        #B\r\n\r\n\f        #C\r\n.]^U\r\n\f",
+                   ""},
+        FilterCase{
+            {"-f", "brf", "-l", "2", "wrap"}, "가\n나\n다\n", kExitOk, "$\r\nC\r\n\fI\r\n\f", ""},
+        FilterCase{{"-f", "brf", "back"}, "\f.S5.\r\n", kExitOk, "점자\n", ""}));
+
+// The library's log lines reach standard error only with -v.
+TEST(ToolProgram, QuietUnlessVerbose) {
+    const ProcessResult quiet = RunProcess({BRAILLE_TOOL, "forward", "漢字"}, "");
+    EXPECT_EQ(quiet.status, kExitOk);
+    EXPECT_EQ(quiet.out, "⠚⠒⠨\n");
+    EXPECT_EQ(quiet.err, "");
+    const ProcessResult verbose = RunProcess({BRAILLE_TOOL, "-v", "forward", "漢字"}, "");
+    EXPECT_EQ(verbose.out, quiet.out);
+    EXPECT_EQ(Lines(verbose.err).size(), 6u) << verbose.err;
+    EXPECT_NE(verbose.err.find("iHanjaCode"), std::string::npos);
+}
+
+// The hint of an unknown mode, run by the shell, translates the words.
+TEST(ToolProgram, TheHintOfAnUnknownModeRuns) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--", "-g"}, {"-f", "hex", "it's", "$HOME"}, {"점자", "a b"}}) {
+        std::vector<std::string> argv = {BRAILLE_TOOL};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const ProcessResult r = RunProcess(argv, "");
+        EXPECT_EQ(r.status, kExitUsage);
+        const std::string tag = "To translate it, write: braille ";
+        const size_t at = r.err.find(tag);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const std::string command =
+            "\"$BRAILLE\" " + r.err.substr(at + tag.size(), r.err.find('\n', at) - at - tag.size());
+        int status = -1;
+        std::string words;
+        for (const std::string& a : args) {
+            if (a != "--" && a != "-f" && a != "hex") words += (words.empty() ? "" : " ") + a;
+        }
+        std::vector<std::string> forward = {"forward", "--", words};
+        if (args[0] == "-f") forward.insert(forward.begin(), {"-f", "hex"});
+        EXPECT_EQ(Shell(command, &status), Tool(forward).out) << command;
+        EXPECT_EQ(status, kExitOk);
+    }
+}
+
+// The hints of a file in the other encoding and of braille ASCII read as Unicode braille, run
+// by the shell, read the input right.
+TEST(ToolProgram, TheHintsOfAnotherFormRun) {
+    const std::string file = TempPath("braille-cp949");
+    std::ofstream(file, std::ios::binary) << "\xC1\xA1\xC0\xDA \xC7\xD1\xB1\xDB\n";  // 점자 한글
+    // Each command line, and what the command of its hint writes.
+    const std::pair<std::vector<std::string>, std::string> runs[] = {
+        {{"-f", "hex", "forward", "-i", file}, Tool({"-f", "hex", "forward", "점자 한글"}).out},
+        {{"-e", "cp949", "-f", "hex", "forward", "점자"},
+         Tool({"-f", "hex", "forward", "점자"}).out},
+        {{"back", "j3`! .s5."}, "한글 점자\n"}};
+    for (const auto& run : runs) {
+        std::vector<std::string> argv = {BRAILLE_TOOL};
+        argv.insert(argv.end(), run.first.begin(), run.first.end());
+        const ProcessResult r = RunProcess(argv, "");
+        EXPECT_EQ(r.status, kExitData);
+        const std::string tag = "to read it so, write: braille ";
+        const size_t at = r.err.find(tag);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const std::string command =
+            "\"$BRAILLE\" " + r.err.substr(at + tag.size(), r.err.find('\n', at) - at - tag.size());
+        int status = -1;
+        EXPECT_EQ(Shell(command, &status), run.second) << command;
+        EXPECT_EQ(status, kExitOk) << command;
+    }
+    unlink(file.c_str());
+}
+
+// With -o, a big input on a terminal shows its progress on standard error; not otherwise.
+TEST(Tool, ProgressOnATerminal) {
+    const std::string in = TempPath("braille-big"), out = TempPath("braille-big-out");
+    {
+        std::ofstream f(in, std::ios::binary);
+        for (int k = 0; k < 200; ++k) f << "점자 정보 단말기 " << k << "\n";
+    }
+    ToolSetting terminal;
+    terminal.errIsTerminal = true;
+    terminal.progressFrom = 1000;
+    std::istringstream none;
+    std::ostringstream sink, err;
+    EXPECT_EQ(RunBrailleTool({"-i", in, "-o", out}, none, sink, err, terminal), kExitOk);
+    const std::string progress = err.str();
+    EXPECT_EQ(progress.rfind("\rbraille: 0% of 0.0 MB", 0), 0u) << progress;
+    EXPECT_NE(progress.find("\rbraille: 50% of 0.0 MB"), std::string::npos);
+    const std::string end = "\rbraille: 100% of 0.0 MB, done.\n";
+    EXPECT_EQ(progress.substr(progress.size() - end.size()), end);
+    EXPECT_EQ(Lines(ReadWholeFile(out)).size(), 200u);
+    EXPECT_EQ(sink.str(), "");
+    // Without -o, on no terminal, or below the size: nothing.
+    for (const auto& run :
+         {std::make_pair(std::vector<std::string>{"-i", in}, terminal),
+          std::make_pair(std::vector<std::string>{"-i", in, "-o", out}, ToolSetting{false, 1000}),
+          std::make_pair(std::vector<std::string>{"-i", in, "-o", out},
+                         ToolSetting{true, 1u << 30})}) {
+        std::ostringstream quietOut, quietErr;
+        EXPECT_EQ(RunBrailleTool(run.first, none, quietOut, quietErr, run.second), kExitOk);
+        EXPECT_EQ(quietErr.str(), "");
+    }
+    unlink(in.c_str());
+    unlink(out.c_str());
+}
+
+// The sample as a braille-ready file: 40 cells, pages of 25 lines, the page number at the
+// bottom right, only the characters of BRF; the golden file holds it.
+TEST(ToolProgram, TheSampleAsABrailleReadyFile) {
+    const ProcessResult r =
+        RunProcess({BRAILLE_TOOL, "-f", "brf", "--page-numbers", "-i", BRAILLE_SAMPLE}, "");
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(IsBrf(r.out));
+    EXPECT_EQ(r.out, ReadWholeFile(BRAILLE_TEST_DATA "/modern.brf"));
+    size_t pages = 0;
+    for (size_t from = 0; from < r.out.size(); ++pages) {
+        const size_t end = r.out.find('\f', from);
+        ASSERT_NE(end, std::string::npos);
+        const std::string page = r.out.substr(from, end - from);
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < page.size();) {
+            const size_t crlf = page.find("\r\n", at);
+            ASSERT_NE(crlf, std::string::npos);
+            lines.push_back(page.substr(at, crlf - at));
+            at = crlf + 2;
+        }
+        EXPECT_EQ(lines.size(), 25u);
+        for (const std::string& l : lines) EXPECT_LE(l.size(), 40u) << l;
+        EXPECT_EQ(lines.back(), std::string(38, ' ') + "#" + static_cast<char>('A' + pages));
+        from = end + 1;
+    }
+    EXPECT_GE(pages, 1u);
 }
 
 }  // namespace

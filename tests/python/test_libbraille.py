@@ -27,6 +27,10 @@ TEXTS = SAMPLE + [
 ]
 
 
+# Braille ASCII's upper-case forms (@ A-Z [ \ ] ^) as the lower-case ones of the same cells.
+_LOWER_CASE = {c: c + 0x20 for c in range(0x40, 0x5F)}
+
+
 def test_cells_of_korean():
     assert libbraille.Translator().cells("점자") == "⠨⠎⠢⠨"
 
@@ -52,7 +56,9 @@ def test_same_as_tool(tool, tmp_path, grade):
     for k, text in enumerate(TEXTS):
         code = t.forward(text)
         assert code.hex(" ").upper() == hex_code[k], text
-        assert t.display(code) == t.ascii(text) == display[k], text
+        # The tool writes braille ASCII in lower case.
+        assert t.display(code) == t.ascii(text), text
+        assert t.display(code).translate(_LOWER_CASE) == display[k], text
         assert t.cells(text) == libbraille.to_unicode(display[k]) == cells[k], text
         assert t.back(code) == back[k], text
 

@@ -5,19 +5,23 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Brf.h"
 #include "CellText.h"
 #include "DisplayCode.h"
 #include "KscText.h"
 #include "Pipeline.h"
+#include "TextCodec.h"
+#include "ToolOptions.h"
 #include "brailleWrapper.h"
+#include "libbraille.h"
 
 namespace {
 
@@ -25,195 +29,87 @@ const char kUsage[] =
     R"(Usage: braille [OPTION]... [MODE] [TEXT]...
 Translate text into braille, or braille back into text, with libbraille.
 
-The words of TEXT are read as one line; without TEXT the lines of --input FILE, or of
-standard input, are read one by one, as UTF-8. Each line gives its result on a line of its
-own (wrap: as many lines as it needs), a line with faults too, so that output lines match
-input lines.
+The words of TEXT are read as one line; without TEXT (or with the TEXT "-") the lines of each
+--input FILE in turn, or of standard input, are read one by one. Each line gives its result on
+a line of its own (wrap: as many lines as it needs), a line with faults too, so that output
+lines match input lines.
 
 Modes:
   forward   text to braille (the default without TEXT; before TEXT a mode is named): the
             cells of its braille, or its braille code with -f hex
   display   text to display text, the cells of a braille display; -f hex shows its bytes
   wrap      text to the lines of a display of --cells cells
-  back      braille to text: display text in Unicode braille (the default) or braille
-            ASCII (-f ascii), or braille code in hex (-f hex)
+  back      braille to text: Unicode braille (the default), braille ASCII in either case
+            (-f ascii or -f brf), or braille code in hex (-f hex)
   stages    every stage of each line: braille code in hex, display, text read back from the
             code, wrapped lines
 
 Options:
-  -g, --grade 0|1     uncontracted (0) or contracted (1, the default) braille
-  -c, --cells N       cells of a display line for wrap and stages (1-1000, default 32)
-  -f, --format FORM   how braille is written, and read by back: unicode (the default),
-                      ascii (braille ASCII) or hex
-  -i, --input FILE    read the lines of FILE ("-": standard input)
-  -h, --help          show this help
-      --version       show the version of braille and libbraille
+  -g, --grade 0|1       uncontracted (0) or contracted (1, the default) braille
+  -f, --format FORM     how braille is written, and read by back: unicode (the default),
+                        ascii (braille ASCII, lower case), brf (braille-ready pages for
+                        embossers) or hex
+  -c, --cells N         cells of a line for wrap, stages (default 32) and -f brf (default 40;
+                        at least 10)
+  -l, --lines N         lines of a -f brf page (default 25)
+      --page-numbers[=bottom|top]
+                        number the -f brf pages at the right of their last (or first) line
+      --upper           write braille ASCII (-f ascii) in upper case
+      --lang auto|ko|en back: read cells that no English sign marks as Korean (ko), English
+                        (en), or by the vote of their words (auto, the default)
+  -e, --encoding ENC    the text read and written: utf-8 (the default) or cp949 (EUC-KR and
+                        its extension of Korean Windows); braille is UTF-8 or ASCII
+  -i, --input FILE      read the lines of FILE; may be given more than once ("-": standard
+                        input)
+  -o, --output FILE     write to FILE ("-": standard output); inputs of 4 MB or more
+                        then show their progress on standard error when it is a terminal
+  -v, --verbose         let the library's log lines through to standard error
+  -h, --help            show this help
+      --version         show the version of braille and libbraille
+
+An option takes its value as the next argument or attached (--grade=0, -g0); options may
+stand anywhere before "--", which ends them. An option that the mode does not use is an error.
 
 Examples:
   braille forward 점자 braille 123
   braille -f hex forward 안녕하세요          the braille code
   braille -g 0 -c 20 wrap -i letter.txt
+  braille -f brf --page-numbers -i book.txt -o book.brf
+  braille -e cp949 -f ascii forward -i euc-kr.txt
   braille back ⠨⠎⠢⠨
-  braille -f ascii back .s5.
-  braille -f hex forward -i text.txt | braille -f hex back     the text again
+  braille -f ascii back .S5.
+  braille -f hex forward -i text.txt | braille -f hex back -     the text again
 
 Braille in Unicode is six-dot cells U+2800-U+283F (a blank cell is U+2800), and U+28C0 (dots
 7 and 8) for the separator that keeps an English passage ending in a digit apart from Hangul;
-in braille ASCII the separator is the byte 7F.
+in braille ASCII the separator is the byte 7F, in BRF a blank. A BRF file holds the
+characters 20-5F, each line ended by CR LF and each page by a form feed.
 
-Bad input is reported on standard error with its line and column, and the rest of the line
-is translated. In text, a byte that begins no UTF-8 character and a NUL character are read
-as U+FFFD, and each character without braille (not in KS C 5601, an emoji say) as one blank;
-Unicode's spaces are blanks without a message. back reads a character that is no cell (or
-not braille ASCII) as a blank cell; in hex it leaves out a bad pair, a byte 00 or 0A, and
-names each byte that is no braille code (the reading skips it, a byte 80 or more with the
-byte after it). Cells are read back as a best effort: what they cannot tell apart is not
-reported.
+Bad input is reported on standard error with its file, line and column, and the rest of the
+line is translated. In text, a byte (or CP949 pair) that stands for no character and a NUL
+character are read as U+FFFD, and each character without braille (not in KS C 5601, an emoji
+say) as one blank; Unicode's spaces are blanks without a message. Text that is not UTF-8 but
+reads as CP949 gets a hint. back reads a character that is no cell (or not braille ASCII) as a
+blank cell; in hex it leaves out a bad pair, a byte 00 or 0A, and names each byte that is no
+braille code (the reading skips it, a byte 80 or more with the byte after it). Cells are read
+back as a best effort: what they cannot tell apart is not reported. The library's log lines
+(three for each Hanja) are kept back unless -v is given.
 
 Exit status: 0 on success; 64 for a bad command line; 65 when bad input was reported; 66
-when the input file cannot be opened; 74 on a read or write error.
+when an input file cannot be opened; 73 when the output file cannot be created; 74 on a read
+or write error.
 )";
-
-enum class Mode { kForward, kDisplay, kWrap, kBack, kStages };
-
-struct Options {
-    Mode mode = Mode::kForward;
-    int grade = 1;
-    int cells = 32;
-    CellForm form = CellForm::kUnicode;
-    bool help = false;
-    bool version = false;
-    bool haveInput = false;
-    std::string input;
-    std::vector<std::string> text;
-};
-
-bool ParseInt(const std::string& s, int lo, int hi, int& value) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || v < lo || v > hi) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-bool ParseMode(const std::string& s, Mode& mode) {
-    static const struct {
-        const char* name;
-        Mode mode;
-    } kModes[] = {{"forward", Mode::kForward},
-                  {"display", Mode::kDisplay},
-                  {"wrap", Mode::kWrap},
-                  {"back", Mode::kBack},
-                  {"stages", Mode::kStages}};
-    for (const auto& m : kModes) {
-        if (s == m.name) {
-            mode = m.mode;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Fills opt from args; on a fault returns false with the message in error.
-bool ParseArgs(const std::vector<std::string>& args, Options& opt, std::string& error) {
-    bool options = true, haveMode = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (options && a == "--") {
-            options = false;
-            continue;
-        }
-        if (options && a.size() > 1 && a[0] == '-') {
-            if (a == "-h" || a == "--help") {
-                opt.help = true;
-                continue;
-            }
-            if (a == "--version") {
-                opt.version = true;
-                continue;
-            }
-            // The option's name and value: "--grade 1", "--grade=1", "-g 1" or "-g1".
-            std::string name = a, value;
-            bool attached = false;
-            if (a.compare(0, 2, "--") == 0) {
-                const size_t eq = a.find('=');
-                if (eq != std::string::npos) {
-                    name = a.substr(0, eq);
-                    value = a.substr(eq + 1);
-                    attached = true;
-                }
-            } else if (a.size() > 2) {
-                name = a.substr(0, 2);
-                value = a.substr(2);
-                attached = true;
-            }
-            const bool known = name == "-g" || name == "--grade" || name == "-c" ||
-                               name == "--cells" || name == "-f" || name == "--format" ||
-                               name == "-i" || name == "--input";
-            if (!known) {
-                error = "unknown option '" + a + "'";
-                return false;
-            }
-            if (!attached) {
-                if (i + 1 >= args.size()) {
-                    error = "option '" + name + "' needs a value";
-                    return false;
-                }
-                value = args[++i];
-            }
-            if (name == "-g" || name == "--grade") {
-                if (!ParseInt(value, 0, 1, opt.grade)) {
-                    error = "--grade must be 0 or 1, not '" + value + "'";
-                    return false;
-                }
-            } else if (name == "-c" || name == "--cells") {
-                if (!ParseInt(value, 1, 1000, opt.cells)) {
-                    error = "--cells must be a number from 1 to 1000, not '" + value + "'";
-                    return false;
-                }
-            } else if (name == "-f" || name == "--format") {
-                if (value == "unicode") {
-                    opt.form = CellForm::kUnicode;
-                } else if (value == "ascii") {
-                    opt.form = CellForm::kAscii;
-                } else if (value == "hex") {
-                    opt.form = CellForm::kHex;
-                } else {
-                    error = "--format must be unicode, ascii or hex, not '" + value + "'";
-                    return false;
-                }
-            } else {
-                opt.haveInput = true;
-                opt.input = value;
-            }
-            continue;
-        }
-        if (!haveMode) {
-            if (!ParseMode(a, opt.mode)) {
-                error = "unknown mode '" + a +
-                        "' (forward, display, wrap, back or stages; "
-                        "to translate it, write: braille forward " +
-                        a + ")";
-                return false;
-            }
-            haveMode = true;
-            continue;
-        }
-        opt.text.push_back(a);
-    }
-    if (opt.haveInput && !opt.text.empty()) {
-        error = "give TEXT or --input, not both";
-        return false;
-    }
-    return true;
-}
 
 std::string Hex2(unsigned b) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X", b & 0xFFu);
     return buf;
+}
+
+std::string HexBytes(const std::string& bytes) {
+    std::string out;
+    for (unsigned char b : bytes) out += (out.empty() ? "" : " ") + Hex2(b);
+    return out;
 }
 
 std::string Column(size_t index) {
@@ -224,52 +120,130 @@ std::string Column(size_t index) {
 // in int.
 constexpr size_t kMaxLineChars = static_cast<size_t>(INT_MAX / 32);
 
+// A progress line on standard error: the share of the input read, when it changes.
+class Progress {
+public:
+    Progress(std::ostream& err, uint64_t total) : m_err(err), m_total(total) {}
+    void Add(uint64_t bytes) {
+        if (m_total == 0) return;
+        m_done += bytes;
+        const int percent = static_cast<int>(m_done >= m_total ? 100 : m_done * 100 / m_total);
+        if (percent != m_percent) {
+            m_percent = percent;
+            m_err << "\rbraille: " << percent << "% of " << Megabytes() << std::flush;
+        }
+    }
+    void Finish() {
+        if (m_total == 0) return;
+        m_err << "\rbraille: 100% of " << Megabytes() << ", done.\n" << std::flush;
+    }
+
+private:
+    std::string Megabytes() const {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(m_total) / 1e6);
+        return buf;
+    }
+    std::ostream& m_err;
+    uint64_t m_total;
+    uint64_t m_done = 0;
+    int m_percent = -1;
+};
+
 class Tool {
 public:
-    Tool(const Options& opt, std::ostream& out, std::ostream& err)
-        : m_opt(opt), m_out(out), m_err(err) {}
+    Tool(const Options& opt, const std::vector<std::string>& args, std::ostream& out,
+         std::ostream& err)
+        : m_opt(opt), m_args(args), m_out(out), m_err(err) {
+        if (opt.form == Form::kBrf && opt.mode != Mode::kBack)
+            m_pager = std::make_unique<BrfPager>(out, opt.Cells(), opt.lines, opt.pageNumbers);
+    }
 
     // Translates one line of input; line numbers count from 1. Whatever the line holds, it
     // gives its output: one line, or its wrapped lines.
     void Line(const std::string& raw, const std::string& where, long number);
+    // Ends the output (the last BRF page).
+    void Finish() {
+        if (m_pager) m_pager->Finish();
+    }
     int Status() const { return m_status; }
+
+private:
     void Fail(const std::string& where, long number, const std::string& message) {
         m_err << "braille: " << where << ':' << number << ": " << message << '\n';
         m_status = kExitData;
     }
-
-private:
-    // The characters of a line of text, invalid UTF-8 and NUL characters as U+FFFD; reports
-    // them and the characters that the library translates as blanks for want of braille.
+    void Hint(const std::string& where, long number, const std::string& message) {
+        m_err << "braille: " << where << ':' << number << ": " << message << '\n';
+    }
+    // The characters of a line of text, bad bytes and NUL characters as U+FFFD; reports them
+    // and the characters that the library translates as blanks for want of braille.
     std::u32string Text(const std::string& line, const std::string& where, long number);
     // The braille code of a line of braille input in the form chosen, reporting what it could
     // not read.
     std::string Code(const std::string& line, const std::string& where, long number);
+    // The text of braille code in the output encoding.
     std::string Back(const std::string& code, const std::string& where, long number);
+    // Text in the output encoding.
+    std::string Written(const std::u32string& text) { return EncodeText(text, m_opt.encoding); }
+    std::string Cells(const std::string& display) {
+        return RenderCells(display, m_opt.CellFormOf(), m_opt.upper);
+    }
 
     const Options& m_opt;
+    const std::vector<std::string>& m_args;
     std::ostream& m_out;
     std::ostream& m_err;
+    std::unique_ptr<BrfPager> m_pager;
     int m_status = kExitOk;
+    bool m_hintedEncoding = false;
+    bool m_hintedAscii = false;
 };
 
 std::u32string Tool::Text(const std::string& line, const std::string& where, long number) {
-    std::vector<InvalidByte> invalid;
-    std::u32string text = DecodeUtf8(line, &invalid);
+    std::vector<BadBytes> bad;
+    std::u32string text = DecodeText(line, m_opt.encoding, &bad);
     if (text.size() > kMaxLineChars) {
         Fail(where, number,
              "line too long (over " + std::to_string(kMaxLineChars) +
                  " characters): written as an empty line");
         return std::u32string();
     }
+    // A file in the other encoding: said once, with the command that reads it so.
+    const bool cp949 = m_opt.encoding == Encoding::kUtf8 && !bad.empty() && ReadsAsCp949(line);
+    if (cp949 && !m_hintedEncoding) {
+        m_hintedEncoding = true;
+        Hint(where, number,
+             "the text is not UTF-8 but reads as CP949 (EUC-KR); to read it so, write: " +
+                 CommandLine(WithCp949(m_args)));
+    }
+    if (m_opt.encoding == Encoding::kCp949 && !m_hintedEncoding && ReadsAsUtf8(line)) {
+        m_hintedEncoding = true;
+        std::vector<std::string> args = WithCp949(m_args);
+        args.erase(args.begin(), args.begin() + 2);
+        Hint(where, number,
+             "the text reads as UTF-8, not CP949; to read it so, write: " + CommandLine(args));
+    }
+    if (cp949) {
+        // The line is misread as a whole: one message, not one per byte.
+        Fail(where, number,
+             "the line is not UTF-8: " + std::to_string(bad.size()) +
+                 " bytes read as U+FFFD, blanks, the first" + Column(bad[0].index));
+        for (char32_t& c : text) c = c == 0 ? 0xFFFD : c;
+        return text;
+    }
     // Characters reported on their own, and not again as characters without braille.
     std::vector<bool> reported(text.size(), false);
-    auto bad = invalid.begin();
+    auto next = bad.begin();
     for (size_t i = 0; i < text.size(); ++i) {
-        if (bad != invalid.end() && bad->index == i) {
+        if (next != bad.end() && next->index == i) {
             Fail(where, number,
-                 "invalid UTF-8 byte " + Hex2(bad->byte) + Column(i) + ": read as U+FFFD, a blank");
-            ++bad;
+                 (m_opt.encoding == Encoding::kUtf8
+                      ? "invalid UTF-8 byte " + HexBytes(next->bytes)
+                      : (next->bytes.size() == 1 ? "byte " : "bytes ") + HexBytes(next->bytes) +
+                            " (no CP949 character)") +
+                     Column(i) + ": read as U+FFFD, a blank");
+            ++next;
         } else if (text[i] == 0) {
             Fail(where, number, "NUL character" + Column(i) + ": read as U+FFFD, a blank");
             text[i] = 0xFFFD;
@@ -281,9 +255,10 @@ std::u32string Tool::Text(const std::string& line, const std::string& where, lon
     // The library's own account of the characters it writes as blanks (a byte-order mark at
     // the start, which it drops, and composed jamo are none); Unicode's spaces are right as
     // blanks.
+    const std::string utf8 = EncodeUtf8(text);
     std::string ksc;
     std::vector<size_t> blanks;
-    Utf8ToKscText(line.data(), line.size(), ksc, nullptr, &blanks);
+    Utf8ToKscText(utf8.data(), utf8.size(), ksc, nullptr, &blanks);
     size_t first = 0, count = 0;
     for (size_t i : blanks) {
         if (i >= text.size() || reported[i] || IsOtherSpace(text[i])) continue;
@@ -305,7 +280,7 @@ std::u32string Tool::Text(const std::string& line, const std::string& where, lon
 std::string Tool::Code(const std::string& line, const std::string& where, long number) {
     Faults faults;
     std::string code;
-    if (m_opt.form == CellForm::kHex) {
+    if (m_opt.form == Form::kHex) {
         std::vector<size_t> columns;
         code = ParseHex(line, &columns, faults);
         for (const UnreadByte& u : UnreadBytes(code)) {
@@ -332,9 +307,23 @@ std::string Tool::Code(const std::string& line, const std::string& where, long n
             }
         }
     } else {
-        const std::string display =
-            m_opt.form == CellForm::kAscii ? ParseAscii(line, faults) : ParseCells(line, faults);
-        code = DisplayToCode(display);
+        const bool unicode = m_opt.form == Form::kUnicode;
+        const std::string display = unicode ? ParseCells(line, faults) : ParseAscii(line, faults);
+        // Braille ASCII where Unicode braille was expected: said once.
+        if (unicode && !faults.empty() && !m_hintedAscii &&
+            line.find_first_not_of(" \t\r") != std::string::npos) {
+            bool ascii = true;
+            for (unsigned char c : line) ascii = ascii && (c == '\t' || (c >= 0x20 && c < 0x7F));
+            if (ascii) {
+                m_hintedAscii = true;
+                std::vector<std::string> args = {"-f", "ascii"};
+                args.insert(args.end(), m_args.begin(), m_args.end());
+                Hint(where, number,
+                     "the line is braille ASCII, not Unicode braille; to read it so, write: " +
+                         CommandLine(args));
+            }
+        }
+        code = DisplayToCode(display, m_opt.language);
         code = code.substr(0, code.find('\0'));
     }
     for (const std::string& f : faults) Fail(where, number, f);
@@ -346,15 +335,15 @@ std::string Tool::Back(const std::string& code, const std::string& where, long n
     const std::string text = KscToUtf8(BackwardText(code), &complete);
     if (!complete)
         Fail(where, number,
-             "the braille reads as a byte pair that is no KS C 5601 character: written as "
-             "U+FFFD");
-    return text;
+             std::string("the braille reads as a byte pair that is no KS C 5601 character: "
+                         "written as ") +
+                 (m_opt.encoding == Encoding::kUtf8 ? "U+FFFD" : "'?'"));
+    return m_opt.encoding == Encoding::kUtf8 ? text : Written(DecodeUtf8(text, nullptr));
 }
 
 void Tool::Line(const std::string& raw, const std::string& where, long number) {
     const std::string line =
         !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw;
-    const CellForm form = m_opt.form;
 
     if (m_opt.mode == Mode::kBack) {
         const std::string code = Code(line, where, number);
@@ -364,29 +353,34 @@ void Tool::Line(const std::string& raw, const std::string& where, long number) {
 
     const std::u32string text = Text(line, where, number);
     const std::string code = ForwardCode(ToWide(text));
+    if (m_pager) {
+        const std::vector<std::string> lines = WrapLines(code);
+        if (lines.empty()) m_pager->Line("");
+        for (const std::string& l : lines) m_pager->Line(BrfCells(l));
+        return;
+    }
     switch (m_opt.mode) {
         case Mode::kForward:
-            m_out << (form == CellForm::kHex ? RenderHex(code)
-                                             : RenderCells(DisplayText(code), form))
+            m_out << (m_opt.form == Form::kHex ? RenderHex(code) : Cells(DisplayText(code)))
                   << '\n';
             break;
         case Mode::kDisplay:
-            m_out << RenderCells(DisplayText(code), form) << '\n';
+            m_out << Cells(DisplayText(code)) << '\n';
             break;
         case Mode::kWrap: {
             std::vector<std::string> lines = WrapLines(code);
             if (lines.empty()) lines.emplace_back();
-            for (const std::string& l : lines) m_out << RenderCells(l, form) << '\n';
+            for (const std::string& l : lines) m_out << Cells(l) << '\n';
             break;
         }
         case Mode::kStages: {
-            m_out << "text:     " << EncodeUtf8(text) << '\n';
+            m_out << "text:     " << Written(text) << '\n';
             m_out << "code:     " << RenderHex(code) << '\n';
-            m_out << "display:  " << RenderCells(DisplayText(code), form) << '\n';
+            m_out << "display:  " << Cells(DisplayText(code)) << '\n';
             m_out << "back:     " << Back(code, where, number) << '\n';
             const char* label = "wrap:     ";
             for (const std::string& l : WrapLines(code)) {
-                m_out << label << RenderCells(l, form) << '\n';
+                m_out << label << Cells(l) << '\n';
                 label = "          ";
             }
             m_out << '\n';
@@ -397,10 +391,70 @@ void Tool::Line(const std::string& raw, const std::string& where, long number) {
     }
 }
 
+// An input: a file opened, or standard input.
+struct Input {
+    std::string name;  // as messages name it
+    std::unique_ptr<std::ifstream> file;
+    uint64_t size = 0;  // bytes, for progress; 0 when not known
+};
+
+// Opens the inputs; false after reporting the first that cannot be read.
+bool OpenInputs(const Options& opt, std::vector<Input>& inputs, std::ostream& err) {
+    for (const std::string& path : opt.inputs) {
+        Input input;
+        if (path == "-") {
+            input.name = "standard input";
+            inputs.push_back(std::move(input));
+            continue;
+        }
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            err << "braille: cannot read '" << path << "': it is a directory\n";
+            return false;
+        }
+        input.file = std::make_unique<std::ifstream>(path, std::ios::binary);
+        if (!*input.file) {
+            err << "braille: cannot open '" << path << "': " << std::strerror(errno) << '\n';
+            return false;
+        }
+        input.name = path;
+        if (S_ISREG(st.st_mode)) input.size = static_cast<uint64_t>(st.st_size);
+        inputs.push_back(std::move(input));
+    }
+    return true;
+}
+
+// Whether the output file is one of the input files, which writing it would destroy.
+bool OutputIsAnInput(const Options& opt) {
+    struct stat out;
+    if (stat(opt.output.c_str(), &out) != 0) return false;
+    for (const std::string& path : opt.inputs) {
+        struct stat in;
+        if (path != "-" && stat(path.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+            in.st_ino == out.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// Sets the library's log threshold for the run and puts the one before back.
+class LogLevel {
+public:
+    explicit LogLevel(int level) : m_before(braille_set_log_level(level)) {}
+    ~LogLevel() {
+        if (m_before >= 0) braille_set_log_level(m_before);
+    }
+    LogLevel(const LogLevel&) = delete;
+    LogLevel& operator=(const LogLevel&) = delete;
+
+private:
+    int m_before;
+};
+
 }  // namespace
 
 int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, const ToolSetting& setting) {
     Options opt;
     std::string error;
     if (!ParseArgs(args, opt, error)) {
@@ -416,47 +470,63 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         return out ? kExitOk : kExitIo;
     }
 
-    std::ifstream file;
-    std::istream* source = &in;
-    std::string where = "standard input";
-    if (opt.haveInput && opt.input != "-") {
-        struct stat st;
-        if (stat(opt.input.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            err << "braille: cannot read '" << opt.input << "': it is a directory\n";
-            return kExitNoInput;
+    std::vector<Input> inputs;
+    if (!OpenInputs(opt, inputs, err)) return kExitNoInput;
+    std::ofstream file;
+    std::ostream* sink = &out;
+    if (!opt.output.empty() && opt.output != "-") {
+        if (OutputIsAnInput(opt)) {
+            err << "braille: '" << opt.output << "' is an input too: writing it would destroy it\n";
+            return kExitUsage;
         }
-        file.open(opt.input, std::ios::binary);
+        file.open(opt.output, std::ios::binary | std::ios::trunc);
         if (!file) {
-            err << "braille: cannot open '" << opt.input << "': " << std::strerror(errno) << '\n';
-            return kExitNoInput;
+            err << "braille: cannot create '" << opt.output << "': " << std::strerror(errno)
+                << '\n';
+            return kExitCantCreate;
         }
-        source = &file;
-        where = opt.input;
+        sink = &file;
     }
+    uint64_t total = 0;
+    for (const Input& input : inputs) total += input.size;
+    Progress progress(
+        err,
+        !opt.output.empty() && setting.errIsTerminal && total >= setting.progressFrom ? total : 0);
 
+    const LogLevel log(opt.verbose ? BRAILLE_LOG_INFO : BRAILLE_LOG_WARN);
     Braille_Open();
     Braille_SetGrade(opt.grade);
-    Braille_SetCellCount(opt.cells);
+    Braille_SetCellCount(opt.Cells());
 
-    Tool tool(opt, out, err);
+    Tool tool(opt, args, *sink, err);
     int status = kExitOk;
     if (!opt.text.empty()) {
         std::string line;
         for (const std::string& word : opt.text) line += (line.empty() ? "" : " ") + word;
         tool.Line(line, "argument", 1);
     } else {
-        std::string line;
-        long number = 0;
-        while (out && std::getline(*source, line)) tool.Line(line, where, ++number);
-        if (source->bad()) {
-            err << "braille: " << where << ": read error\n";
-            status = kExitIo;
+        if (inputs.empty()) inputs.push_back(Input{"standard input", nullptr, 0});
+        for (Input& input : inputs) {
+            std::istream& source = input.file ? *input.file : in;
+            std::string line;
+            long number = 0;
+            while (*sink && std::getline(source, line)) {
+                tool.Line(line, input.name, ++number);
+                progress.Add(input.size != 0 ? line.size() + 1 : 0);
+            }
+            if (source.bad()) {
+                err << "braille: " << input.name << ": read error\n";
+                status = kExitIo;
+                break;
+            }
         }
     }
+    tool.Finish();
     Braille_Close();
+    if (status == kExitOk) progress.Finish();
 
-    out.flush();
-    if (!out) {
+    sink->flush();
+    if (!*sink) {
         err << "braille: write error\n";
         return kExitIo;
     }

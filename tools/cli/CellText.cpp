@@ -42,6 +42,16 @@ struct AsciiOfDots {
     }
 };
 
+// A braille-ASCII cell in its upper-case form (0x20-0x5F) and in its lower-case form (letters
+// and `{|}~ for @[\]^); the two name the same cell.
+unsigned char AsciiUpper(unsigned char b) {
+    return b >= 0x60 && b <= 0x7E ? static_cast<unsigned char>(b - 0x20) : b;
+}
+
+unsigned char AsciiLower(unsigned char b) {
+    return b >= 0x40 && b <= 0x5E ? static_cast<unsigned char>(b + 0x20) : b;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -126,7 +136,7 @@ std::string RenderHex(const std::string& bytes) {
     return out;
 }
 
-std::string RenderCells(const std::string& bytes, CellForm form) {
+std::string RenderCells(const std::string& bytes, CellForm form, bool upper) {
     if (form == CellForm::kHex) return RenderHex(bytes);
     std::string out;
     out.reserve(bytes.size() * 3);
@@ -140,7 +150,7 @@ std::string RenderCells(const std::string& bytes, CellForm form) {
             if (form == CellForm::kUnicode)
                 PutUtf8(out, 0x2800u + static_cast<unsigned>(BrailleAsciiDots(b)));
             else
-                out += static_cast<char>(b);
+                out += static_cast<char>(upper ? AsciiUpper(b) : AsciiLower(b));
         } else {
             // Not a cell: the character itself.
             const std::string pair = bytes.substr(i, 2);
@@ -205,7 +215,7 @@ std::string ParseCells(const std::string& line, Faults& faults) {
             bytes += kAscii.ch[c - 0x2800];
         } else if (c == BRL_SEPARATOR_PATTERN) {
             bytes += static_cast<char>(BRL_SEPARATOR);
-        } else if ((c >= 0x20 && c <= 0x7F) || c == '\t') {
+        } else if (c == ' ' || c == '\t') {
             bytes += static_cast<char>(c);
         } else if (IsOtherSpace(c) || c == kIdeographicSpace) {
             bytes += ' ';
@@ -229,10 +239,11 @@ std::string ParseAscii(const std::string& line, Faults& faults) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if ((c >= 0x20 && c <= 0x7F) || c == '\t') {
-            bytes += static_cast<char>(c);
+            bytes += static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
             continue;
         }
-        if (c == kByteOrderMark && i == 0) continue;
+        // Form feeds end the pages of a braille-ready file.
+        if ((c == kByteOrderMark && i == 0) || c == '\f') continue;
         const bool bad = nextInvalid < invalid.size() && invalid[nextInvalid].index == i;
         faults.push_back((bad ? ByteName(invalid[nextInvalid++].byte) : CharName(c)) + Column(i) +
                          " is not braille ASCII: read as a blank cell");

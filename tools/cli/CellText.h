@@ -33,10 +33,11 @@ bool IsOtherSpace(char32_t c);
 
 // Display bytes (braille ASCII, one per cell) in the given form, as UTF-8. Unicode: every byte
 // 0x20-0x7E becomes its pattern U+2800 + dots (a blank is U+2800) and the separator 0x7F
-// becomes U+28C0 (BRL_SEPARATOR_PATTERN); ASCII: the bytes as they are; hex: "A4 20 26". In
-// the cell forms control bytes stay as they are and other bytes, which are no cells, are read
-// as KS C 5601 text.
-std::string RenderCells(const std::string& bytes, CellForm form);
+// becomes U+28C0 (BRL_SEPARATOR_PATTERN); ASCII: each cell in one case, lower (letters and
+// `{|}~) or with upper set upper (letters and @[\]^), the separator 0x7F as it is; hex:
+// "A4 20 26". In the cell forms control bytes stay as they are and other bytes, which are no
+// cells, are read as KS C 5601 text.
+std::string RenderCells(const std::string& bytes, CellForm form, bool upper = false);
 
 // Bytes as upper-case hex pairs separated by blanks.
 std::string RenderHex(const std::string& bytes);
@@ -49,14 +50,14 @@ std::string ParseHex(const std::string& line, std::vector<size_t>* columns, Faul
 
 // A line of Unicode braille as braille-ASCII display bytes: patterns U+2800-U+283F (letters
 // and 0x60-0x7E in the lower case that display reading writes), U+28C0 as the separator 0x7F,
-// braille-ASCII characters 0x20-0x7F and tabs as they are, Unicode blanks and U+3000 as
-// blanks. A byte-order mark at the start is dropped. Any other character (another eight-dot
-// pattern, a letter, invalid UTF-8) is a fault, read as a blank cell.
+// blanks and tabs as they are, Unicode blanks and U+3000 as blanks. A byte-order mark at the
+// start is dropped. Any other character (another eight-dot pattern, a letter or other braille
+// ASCII, invalid UTF-8) is a fault, read as a blank cell.
 std::string ParseCells(const std::string& line, Faults& faults);
 
-// A line of braille ASCII as display bytes: bytes 0x20-0x7F and tabs as they are. A byte-order
-// mark at the start is dropped. Any other character, or byte of invalid UTF-8, is a fault,
-// read as a blank cell.
+// A line of braille ASCII, in either case, as display bytes: bytes 0x20-0x7F in the lower case
+// that display reading writes, tabs as they are. A byte-order mark at the start and form feeds
+// are dropped. Any other character, or byte of invalid UTF-8, is a fault, read as a blank cell.
 std::string ParseAscii(const std::string& line, Faults& faults);
 
 // KS C 5601 text as UTF-8. A byte pair that is no KS C 5601 character becomes U+FFFD and

@@ -529,7 +529,7 @@ bool SameCells(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string DisplayToCode(const std::string& display) {
+std::string DisplayToCode(const std::string& display, Language language) {
     const std::string korean = Reader(display).Korean();
     // A start sign at the start of a word: English in a Korean line.
     for (size_t i = 0; i + 1 < display.size(); ++i) {
@@ -537,7 +537,9 @@ std::string DisplayToCode(const std::string& display) {
             return korean;
         }
     }
+    if (language == Language::kKorean) return korean;
     const std::string english = Reader(display).English();
+    if (language == Language::kEnglish) return english;
     const int score = KoreanScore(display);
     if (score != 0) return score > 0 ? korean : english;
     // A tie: English when only its reading, written again, shows these cells.

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// How a line without an English start sign is read: by the vote below, as Korean or as English.
+enum class Language { kAuto, kKorean, kEnglish };
+
 // The braille code of one line of display text (braille-ASCII bytes 0x20-0x7E, one per cell, as
 // Braille_TransForwardReadDisplay writes them; letters in either case, `@ [ \ ] ^` the same as
 // `` ` { | } ~ ``; control bytes are kept), so that Braille_TransBackward reads it as the text the
@@ -12,10 +15,11 @@
 //
 // Display text is lossy; each ambiguity is decided for the reading most often right in Korean
 // text:
-// - A line is Korean when a word begins with the English start sign `0`; otherwise its words
-//   vote: a word whose cells read as Hangul that forward translation writes as those very cells
-//   counts for Korean, a word with capitals (display reading writes Hangul cells in small
-//   letters), or other cells, for English; numbers count by the mark between their digits.
+// - A line is Korean when a word begins with the English start sign `0`; otherwise it is what
+//   language says, and with Language::kAuto its words vote: a word whose cells read as Hangul that
+//   forward translation writes as those very cells counts for Korean, a word with capitals (display
+//   reading writes Hangul cells in small letters), or other cells, for English; numbers count by
+//   the mark between their digits.
 // - Korean cells become Hangul cells (0x80 + cell), `-` before the cell of ㅖ or ㅐ after a vowel
 //   the vowel separator. An English passage runs from the start sign to the end sign `4` (before
 //   a blank or a Korean word), to the separator 0x7F that takes its place after a digit before
@@ -35,6 +39,6 @@
 // Not recovered: KS C 5601 symbols and Hanja (they read as the ASCII mark or the Hangul of
 // their cells), the choice between brackets, hyphens and dashes where they share cells,
 // standalone jamo, capitals of contracted English and spaces the display cannot show.
-std::string DisplayToCode(const std::string& display);
+std::string DisplayToCode(const std::string& display, Language language = Language::kAuto);
 
 #endif

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,7 @@
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return RunBrailleTool(args, std::cin, std::cout, std::cerr);
+    ToolSetting setting;
+    setting.errIsTerminal = isatty(STDERR_FILENO) == 1;
+    return RunBrailleTool(args, std::cin, std::cout, std::cerr, setting);
 }
