@@ -156,8 +156,8 @@ std::string Trimmed(const std::string& s) {
 
 // Where each line, its blanks at both ends left out, stands in the whole display (from starts to
 // ends); fault tells where they part when the lines joined are not the whole display, blanks at
-// the breaks aside. A line that goes on with a number starts with a number sign that the whole
-// display does not show there.
+// the breaks aside. A line that goes on with a number starts with a number sign, or has one after
+// a mark of the number, that the whole display does not show there.
 struct Alignment {
     std::vector<size_t> starts, ends;
     std::string fault;
@@ -169,9 +169,13 @@ Alignment Align(const std::vector<std::string>& lines, const std::string& whole)
     for (size_t k = 0; k < lines.size(); ++k) {
         std::string line = Trimmed(lines[k]);
         while (i < whole.size() && whole[i] == ' ') ++i;
-        if (i > 0 && whole[i - 1] != ' ' && line.size() >= 2 && line[0] == '#' && line[1] >= 'a' &&
-            line[1] <= 'j' && whole[i] == line[1]) {
-            line.erase(0, 1);
+        // The sign stands at the line's start, or after a mark of the number.
+        for (size_t j = 0; i > 0 && whole[i - 1] != ' ' && j < 3 && j + 1 < line.size(); ++j) {
+            if (line[j] == '#' && line[j + 1] >= 'a' && line[j + 1] <= 'j' &&
+                whole.compare(i, j, line, 0, j) == 0 && whole[i + j] == line[j + 1]) {
+                line.erase(j, 1);
+                break;
+            }
         }
         if (whole.compare(i, line.size(), line) != 0) {
             a.fault = "line " + std::to_string(k) + " of " + std::to_string(lines.size()) +
@@ -420,9 +424,10 @@ size_t Cells(const std::string& text) {
 // with no blank at the cell count is cut back to the last blank before the measured start, else
 // by its last unit, never to or before the line start. Any line that still takes more cells than
 // the display, the last one too, breaks before its last word, else loses its last unit, until it
-// fits or holds one unit. A line that starts with a digit going on with a number (one that the
-// range reader shows without the number sign, not after the sign cell, below display grade 2)
-// is measured one cell narrower, and shows the sign when its first unit is that digit.
+// fits or holds one unit. A line that goes on with a number, whose first digit (within its first
+// four bytes) takes the number sign as at the start of a text but not in the whole code (not
+// after the sign cell, below display grade 2), is measured one cell narrower and shows the sign
+// before that digit.
 std::wstring ReferenceWrap(std::string brl, int cells) {
     for (int i = 0; i < 2 && !brl.empty() && IsLineBreak(BYTE(brl.back())); ++i) brl.pop_back();
     const int n = int(brl.size());
@@ -432,10 +437,22 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
     const CPoint none = m_pTransMain.m_ptNull;
     std::wstring result;
     for (int s = 0;;) {
-        const BYTE first = BYTE(brl[size_t(s)]);
-        const bool number =
-            s > 0 && IsDigitCode(first) && BYTE(brl[size_t(s) - 1]) != BRL_KOREAN_NUMSIGN &&
-            m_pTransMain.m_nDisplayGradeofBrl != 2 && !m_pTransMain.IsNumberSign(Bytes(chars), s);
+        // The digit that takes the number sign only because the line starts before it: the
+        // first digit of the line, within its first four bytes, judged as at a text's start.
+        int signAt = -1;
+        if (s > 0 && m_pTransMain.m_nDisplayGradeofBrl != 2) {
+            std::string rest = brl.substr(size_t(s));
+            for (int p = s; p < std::min(n, s + 4); ++p) {
+                if (!IsDigitCode(BYTE(brl[size_t(p)]))) continue;
+                if (!(p == s && BYTE(brl[size_t(s) - 1]) == BRL_KOREAN_NUMSIGN) &&
+                    !m_pTransMain.IsNumberSign(Bytes(chars), p) &&
+                    m_pTransMain.IsNumberSign(Bytes(rest), p - s)) {
+                    signAt = p;
+                }
+                break;
+            }
+        }
+        const bool number = signAt >= 0;
         CPoint w(0, 0);
         m_pTransMain.GetWordWrapSize(CPoint(s, 0), w, number ? std::max(c - 1, 1) : c, Bytes(chars),
                                      n);
@@ -446,10 +463,12 @@ std::wstring ReferenceWrap(std::string brl, int cells) {
             break;
         }
         if (last) w.x = n;
-        const bool sign =
-            number && Render(brl, s, s + 1, math, undefined) == std::string(1, char(first - 0x5F));
+        const bool sign = number && Render(brl, signAt, signAt + 1, math, undefined) ==
+                                        std::string(1, char(BYTE(brl[size_t(signAt)]) - 0x5F));
         const auto render = [&](int end) {
-            return (sign ? "#" : "") + Render(brl, s, end, math, undefined);
+            if (!sign || end <= signAt) return Render(brl, s, end, math, undefined);
+            return Render(brl, s, signAt, math, undefined) + "#" +
+                   Render(brl, signAt, end, math, undefined);
         };
         std::string text = render(w.x);
         if (!last && text.size() > size_t(c) && text[size_t(c)] != ' ') {

@@ -333,8 +333,8 @@ TEST_F(WordWrap, LastLineWiderThanMeasuredGoesOn) {
 
 // A number cut at a line end starts again with the number sign on the next line, as display
 // reading shows a number at the start of a text: a line that starts with a digit after a digit,
-// or after a comma, point or middle dot of the number. A line that starts with something else
-// shows it as before.
+// or after a comma, point or middle dot of the number, or with such a mark and then digits. A
+// line that starts with something else shows it as before.
 TEST_F(WordWrap, CutNumberStartsAgainWithTheNumberSign) {
     const struct {
         const char* code;
@@ -349,10 +349,11 @@ TEST_F(WordWrap, CutNumberStartsAgainWithTheNumberSign) {
         // 1,234,567.89 (comma "1", point "'"): cut between digits and right after a mark.
         {"C0 8B C1 C2 C3 8B C4 C5 C6 8D C7 C8", 3, 1, "#a1\r\n#bc\r\n#d1\r\n#ef\r\n#g'\r\n#hi\r\n"},
         {"C0 8B C1 C2 C3 8B C4 C5 C6 8D C7 C8", 11, 1, "#a1bcd1efg'\r\n#hi\r\n"},
-        // A line that starts with the mark shows the number as the whole display does.
-        {"C0 8B C1 C2 C3 8B C4 C5 C6 8D C7 C8", 6, 1, "#a1bcd\r\n1efg'h\r\n#i\r\n"},
+        // A line that starts with the mark: the digits after it take the sign.
+        {"C0 8B C1 C2 C3 8B C4 C5 C6 8D C7 C8", 6, 1, "#a1bcd\r\n1#efg'\r\n#hi\r\n"},
         {"C0 D6 A1 A4 C1", 2, 1, "#a\r\n\"2\r\n#b\r\n"},  // after a middle dot
-        {"C0 D6 A1 A4 C1", 3, 1, "#a\r\n\"2b\r\n"},
+        {"C0 D6 A1 A4 C1", 3, 1, "#a\r\n\"2\r\n#b\r\n"},
+        {"C0 D6 A1 A4 C1", 4, 1, "#a\"2\r\n#b\r\n"},
         // The sign cell ended the line before.
         {"A1 FC C0 C1", 2, 1, "!#\r\nab\r\n"},
         // Hangul and English after the number.

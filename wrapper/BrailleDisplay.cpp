@@ -158,10 +158,14 @@ std::string CBrailleDisplay::DigitUnit(int p) {
 
 bool CBrailleDisplay::NumberSign(int p) const {
     if (m_front.IsNumberSign(m_line, p)) return true;
-    // A number cut at a line end starts again on the next line, unless the sign cell itself
-    // ended the line before. Display grade 2 shows no signs.
-    return p == m_nWrapLine && p > 0 && m_line[p - 1] != kNumberCell &&
-           m_front.m_nDisplayGradeofBrl != 2;
+    // A wrapped line shows a number cut at the end of the line before as display reading shows
+    // one at the start of a text (its first digit, or the first after a mark of the number,
+    // takes the sign), unless the sign cell itself ended that line. Display grade 2 shows no
+    // signs.
+    const int s = m_nWrapLine;
+    if (s <= 0 || p < s || m_front.m_nDisplayGradeofBrl == 2) return false;
+    if (p == s && m_line[s - 1] == kNumberCell) return false;
+    return m_front.IsNumberSign(m_line.From(static_cast<size_t>(s)), p - s);
 }
 
 std::string CBrailleDisplay::EnglishUnit(int p) {

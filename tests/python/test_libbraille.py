@@ -75,14 +75,14 @@ def test_wrap_same_as_tool(tool, grade, cells):
         if cells > 1:
             assert all(len(line.removesuffix("⠀")) <= cells for line in lines), text
         # The lines hold the display's cells; a number cut at a line end has its number sign
-        # again on the next line.
+        # again near the start of the next line (before its first digit, after a mark of it).
         want, got = t.cells(text).replace("⠀", ""), ""
         for k, line in enumerate(lines):
-            cells_of_line = line.replace("⠀", "")
             continued = k > 0 and not lines[k - 1].endswith("⠀")
-            if continued and cells_of_line.startswith("⠼") and not want[len(got):].startswith("⠼"):
-                cells_of_line = cells_of_line[1:]
-            got += cells_of_line
+            for i, cell in enumerate(line.replace("⠀", "")):
+                if continued and i < 3 and cell == "⠼" and not want[len(got):].startswith("⠼"):
+                    continue
+                got += cell
         assert got == want, text
 
 
