@@ -533,7 +533,11 @@ TEST_P(ToolFilter, BehavesAsAFilter) {
     EXPECT_EQ(ReadWholeFile(output), c.file.empty() ? "old" : c.file);
 }
 
-const char kTryHelp[] = "Try 'braille --help'.\n";
+// A command line refused: exit 64, nothing written, the message and the pointer to --help.
+FilterCase Refused(std::vector<std::string> args, const std::string& message) {
+    return FilterCase{std::move(args), "", kExitUsage, "",
+                      "braille: " + message + "\nTry 'braille --help'.\n"};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolFilter,
@@ -596,13 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "write: braille -f hex forward 가\n"
                    "braille: argument:1: byte 80 (no CP949 character) at column 2: read as "
                    "U+FFFD, a blank\n"},
-        FilterCase{{"-e", "latin1"},
-                   "",
-                   kExitUsage,
-                   "",
-                   std::string("braille: --encoding must be utf-8 or cp949 (euc-kr), not "
-                               "'latin1'\n") +
-                       kTryHelp},
+        Refused({"-e", "latin1"}, "--encoding must be utf-8 or cp949 (euc-kr), not 'latin1'"),
         // Braille ASCII is read in either case and written in one.
         FilterCase{{"-f", "ascii", "back", "J3`MAS", "j3@mas"}, "", kExitOk, "한국어 한국어\n", ""},
         FilterCase{{"-f", "ascii", "-g", "0", "forward", "the Braille 가"},
@@ -633,82 +631,32 @@ INSTANTIATE_TEST_SUITE_P(
             {"-f", "ascii", "--lang", "en", "back", "! cat sat"}, "", kExitOk, "the cat sat\n", ""},
         FilterCase{{"--lang=ko", "back", "⠮⠀⠉⠁⠞"}, "", kExitOk, "을 낙얼\n", ""},
         // A word that is no mode: the hint, copied, translates it.
-        FilterCase{{"--", "-g"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: unknown mode '-g' (forward, display, wrap, back or stages)\nTo "
-                   "translate it, write: braille forward -- -g\n" +
-                       std::string(kTryHelp)},
-        FilterCase{{"-g0", "it's", "a test"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: unknown mode 'it's' (forward, display, wrap, back or stages)\nTo "
-                   "translate it, write: braille -g0 forward 'it'\\''s' 'a test'\n" +
-                       std::string(kTryHelp)},
+        Refused({"--", "-g"},
+                "unknown mode '-g' (forward, display, wrap, back or stages)\nTo translate it, "
+                "write: braille forward -- -g"),
+        Refused({"-g0", "it's", "a test"},
+                "unknown mode 'it's' (forward, display, wrap, back or stages)\nTo translate it, "
+                "write: braille -g0 forward 'it'\\''s' 'a test'"),
         // Options that the mode does not use.
-        FilterCase{{"-c", "20", "forward", "가"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: --cells is not used by forward: it sets the line width of wrap, "
-                   "stages and -f brf\n" +
-                       std::string(kTryHelp)},
-        FilterCase{
-            {"--lines", "20", "wrap", "가"},
-            "",
-            kExitUsage,
-            "",
-            "braille: --lines is used only by the pages of -f brf\n" + std::string(kTryHelp)},
-        FilterCase{{"-f", "brf", "--page-numbers", "back", "$"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: --page-numbers is used only by the pages of -f brf (back reads a "
-                   "BRF file line by line)\n" +
-                       std::string(kTryHelp)},
-        FilterCase{{"--upper", "forward", "가"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: --upper is used only when braille ASCII is written (-f ascii)\n" +
-                       std::string(kTryHelp)},
-        FilterCase{{"-f", "ascii", "--upper", "back", "$"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: --upper is not used by back: it reads braille ASCII in either "
-                   "case\n" +
-                       std::string(kTryHelp)},
-        FilterCase{{"--lang", "en", "forward", "가"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: --lang is used only by back, reading cells\n" + std::string(kTryHelp)},
-        FilterCase{{"-f", "hex", "--lang", "en", "back", "A4"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: --lang is not used with -f hex: braille code tells its language\n" +
-                       std::string(kTryHelp)},
-        FilterCase{{"-f", "brf", "stages", "가"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: stages does not write -f brf; write pages with forward -f brf\n" +
-                       std::string(kTryHelp)},
-        FilterCase{
-            {"-f", "brf", "-c", "9", "forward", "가"},
-            "",
-            kExitUsage,
-            "",
-            "braille: -f brf needs lines of at least 10 cells, not 9\n" + std::string(kTryHelp)},
-        FilterCase{{"-v1", "forward", "가"},
-                   "",
-                   kExitUsage,
-                   "",
-                   "braille: option '-v' takes no value\n" + std::string(kTryHelp)},
+        Refused(
+            {"-c", "20", "forward", "가"},
+            "--cells is not used by forward: it sets the line width of wrap, stages and -f brf"),
+        Refused({"--lines", "20", "wrap", "가"}, "--lines is used only by the pages of -f brf"),
+        Refused({"-f", "brf", "--page-numbers", "back", "$"},
+                "--page-numbers is used only by the pages of -f brf (back reads a BRF file line by "
+                "line)"),
+        Refused({"--upper", "forward", "가"},
+                "--upper is used only when braille ASCII is written (-f ascii)"),
+        Refused({"-f", "ascii", "--upper", "back", "$"},
+                "--upper is not used by back: it reads braille ASCII in either case"),
+        Refused({"--lang", "en", "forward", "가"}, "--lang is used only by back, reading cells"),
+        Refused({"-f", "hex", "--lang", "en", "back", "A4"},
+                "--lang is not used with -f hex: braille code tells its language"),
+        Refused({"-f", "brf", "stages", "가"},
+                "stages does not write -f brf; write pages with forward -f brf"),
+        Refused({"-f", "brf", "-c", "9", "forward", "가"},
+                "-f brf needs lines of at least 10 cells, not 9"),
+        Refused({"-v1", "forward", "가"}, "option '-v' takes no value"),
         // Braille-ready pages: upper-case cells, CR LF, a form feed after each page, page
         // numbers on a line of their own; a number cut at a line end keeps its sign.
         FilterCase{{"-f", "brf", "-c", "10", "-l", "3", "--page-numbers", "forward",
