@@ -13,6 +13,7 @@
 #include "BrailleTransMain.h"
 #include "StringUtils.h"
 #include "brailleWrapper.h"
+#include "libbraille.h"
 
 JNIEnv* env_global = nullptr;
 
@@ -227,6 +228,11 @@ JNIEXPORT jstring JNICALL Java_com_dovran_kivo_util_Braille_getRevision(JNIEnv* 
     std::snprintf(revision, sizeof revision, "%d.%d.%d", MAJOR_VERSION, MINOR_VERSION,
                   PATCH_VERSION);
     return env->NewStringUTF(revision);
+}
+
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_setLogLevel(JNIEnv*, jclass,
+                                                                     jint level) {
+    return braille_set_log_level(level);
 }
 
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* env, jclass,

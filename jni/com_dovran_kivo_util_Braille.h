@@ -29,6 +29,10 @@ JNIEXPORT void JNICALL Java_com_dovran_kivo_util_Braille_setCellCount(JNIEnv* en
                                                                       jint cellcount);
 // static String getRevision()
 JNIEXPORT jstring JNICALL Java_com_dovran_kivo_util_Braille_getRevision(JNIEnv* env, jclass cls);
+// static int setLogLevel(int level): braille_set_log_level, for hosts without native code of
+// their own
+JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_setLogLevel(JNIEnv* env, jclass cls,
+                                                                     jint level);
 // static int transForward(String input, byte[] output, int outputLength)
 JNIEXPORT jint JNICALL Java_com_dovran_kivo_util_Braille_transForward(JNIEnv* env, jclass cls,
                                                                       jstring input,

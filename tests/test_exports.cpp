@@ -67,6 +67,7 @@ TEST(Exports, EveryInterfaceFunctionIsFoundByName) {
           "Java_com_dovran_kivo_util_Braille_setFormatter",
           "Java_com_dovran_kivo_util_Braille_setCellCount",
           "Java_com_dovran_kivo_util_Braille_getRevision",
+          "Java_com_dovran_kivo_util_Braille_setLogLevel",
           "Java_com_dovran_kivo_util_Braille_transForward",
           "Java_com_dovran_kivo_util_Braille_transBackward",
           "Java_com_dovran_kivo_util_Braille_transForwardReadDisplay",

@@ -375,6 +375,12 @@ TEST_F(FakeVm, Revision) {
     EXPECT_EQ(g_lastUtf, "1.0.3");
 }
 
+TEST_F(FakeVm, LogLevel) {
+    EXPECT_EQ(Java_com_dovran_kivo_util_Braille_setLogLevel(&env_, nullptr, 5), 4);
+    EXPECT_EQ(Java_com_dovran_kivo_util_Braille_setLogLevel(&env_, nullptr, 9), -1);
+    EXPECT_EQ(Java_com_dovran_kivo_util_Braille_setLogLevel(&env_, nullptr, 4), 5);
+}
+
 jint g_getEnvResult = JNI_OK;
 JNIEnv* g_env = nullptr;
 jint JNICALL GetEnv(JavaVM*, void** penv, jint version) {

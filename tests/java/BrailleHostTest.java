@@ -58,6 +58,13 @@ public final class BrailleHostTest {
         checkEquals("1.0.3", Braille.getRevision(), "getRevision");
     }
 
+    /** The log threshold: WARN keeps the Hanja lines out; a level outside 2..8 is refused. */
+    private static void logLevel() {
+        checkEquals(4, Braille.setLogLevel(5), "the threshold starts at INFO");
+        checkEquals(-1, Braille.setLogLevel(1), "a level below VERBOSE is refused");
+        checkEquals(5, Braille.setLogLevel(4), "the refused level left WARN in place");
+    }
+
     private static void forwardCounts() {
         byte[] out = new byte[100];
         Arrays.fill(out, (byte) 0x55);
@@ -294,6 +301,7 @@ public final class BrailleHostTest {
 
     public static void main(String[] args) throws InterruptedException {
         revision();
+        logLevel();
         Braille.open();
         forwardCounts();
         surrogates();

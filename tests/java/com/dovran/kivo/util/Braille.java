@@ -30,6 +30,8 @@ public final class Braille {
 
     public static native String getRevision();
 
+    public static native int setLogLevel(int level);
+
     public static native int transForward(String input, byte[] output, int outputLength);
 
     public static native int transBackward(byte[] input, byte[] output, int outputLength);
