@@ -25,6 +25,13 @@ __all__ = [
     "WrappedPositions",
     "Stopped",
     "to_unicode",
+    "set_log_level",
+    "LOG_VERBOSE",
+    "LOG_DEBUG",
+    "LOG_INFO",
+    "LOG_WARN",
+    "LOG_ERROR",
+    "LOG_SILENT",
     "library_path",
 ]
 
@@ -64,6 +71,7 @@ _backward = _declare("braille_backward", ctypes.c_int, _handle, ctypes.c_char_p,
 _display = _declare("braille_display", ctypes.c_int, _handle, ctypes.c_char_p, _size, _out, _size)
 _wrap = _declare("braille_wrap", ctypes.c_int, _handle, ctypes.c_char_p, _size, _out, _size)
 _to_unicode = _declare("braille_to_unicode", ctypes.c_int, ctypes.c_char_p, _size, _out, _size)
+_set_log_level = _declare("braille_set_log_level", ctypes.c_int, ctypes.c_int)
 _positions = _declare(
     "braille_positions", ctypes.c_int, _handle, ctypes.c_char_p, _size, ctypes.c_int,
     _ints, _size, _ints, _size,
@@ -154,6 +162,18 @@ def to_unicode(display):
     elif not isinstance(display, (bytes, bytearray, memoryview)):
         raise TypeError(f"display text must be str or bytes, not {type(display).__name__}")
     return _unicode(bytes(display))
+
+
+# The priorities of the library's log lines, as Android's log numbers them.
+LOG_VERBOSE, LOG_DEBUG, LOG_INFO, LOG_WARN, LOG_ERROR, LOG_SILENT = 2, 3, 4, 5, 6, 8
+
+
+def set_log_level(level):
+    """Sets the least priority of the library's log lines that are written (to Android's log or
+    standard error), for the whole process, and returns the one before. LOG_INFO (the start)
+    writes every line, three for each Hanja shown; LOG_WARN keeps them out."""
+    level = _option(level, "level", LOG_VERBOSE, LOG_SILENT)
+    return _check(_set_log_level(level), set_log_level)
 
 
 class Positions(NamedTuple):

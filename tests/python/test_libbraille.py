@@ -86,6 +86,18 @@ def test_wrap_same_as_tool(tool, grade, cells):
         assert got == want, text
 
 
+def test_log_level(capfd):
+    t = libbraille.Translator()
+    assert libbraille.set_log_level(libbraille.LOG_WARN) == libbraille.LOG_INFO
+    t.cells("漢字")
+    assert capfd.readouterr().err == ""
+    assert libbraille.set_log_level(libbraille.LOG_INFO) == libbraille.LOG_WARN
+    t.cells("漢字")
+    assert "iHanjaCode" in capfd.readouterr().err
+    with pytest.raises(ValueError):
+        libbraille.set_log_level(9)
+
+
 def test_options_can_change():
     t = libbraille.Translator(grade=0, cells=5)
     uncontracted = t.forward("the knowledge")
