@@ -722,7 +722,10 @@ TEST(ToolProgram, TheHintsOfAnotherFormRun) {
         {{"-f", "hex", "forward", "-i", file}, Tool({"-f", "hex", "forward", "점자 한글"}).out},
         {{"-e", "cp949", "-f", "hex", "forward", "점자"},
          Tool({"-f", "hex", "forward", "점자"}).out},
-        {{"back", "j3`! .s5."}, "한글 점자\n"}};
+        {{"back", "j3`! .s5."}, "한글 점자\n"},
+        {{"--format=unicode", "back", "-g1", "j3`! .s5."}, "한글 점자\n"},
+        {{"--encoding", "utf-8", "-f", "hex", "forward", "-i", file},
+         Tool({"-f", "hex", "forward", "점자 한글"}).out}};
     for (const auto& run : runs) {
         std::vector<std::string> argv = {BRAILLE_TOOL};
         argv.insert(argv.end(), run.first.begin(), run.first.end());

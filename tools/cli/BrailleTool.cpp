@@ -215,14 +215,13 @@ std::u32string Tool::Text(const std::string& line, const std::string& where, lon
         m_hintedEncoding = true;
         Hint(where, number,
              "the text is not UTF-8 but reads as CP949 (EUC-KR); to read it so, write: " +
-                 CommandLine(WithCp949(m_args)));
+                 CommandLine(WithOption(m_args, "-e", "--encoding", "cp949")));
     }
     if (m_opt.encoding == Encoding::kCp949 && !m_hintedEncoding && ReadsAsUtf8(line)) {
         m_hintedEncoding = true;
-        std::vector<std::string> args = WithCp949(m_args);
-        args.erase(args.begin(), args.begin() + 2);
         Hint(where, number,
-             "the text reads as UTF-8, not CP949; to read it so, write: " + CommandLine(args));
+             "the text reads as UTF-8, not CP949; to read it so, write: " +
+                 CommandLine(WithOption(m_args, "-e", "--encoding", "")));
     }
     if (cp949) {
         // The line is misread as a whole: one message, not one per byte.
@@ -316,11 +315,9 @@ std::string Tool::Code(const std::string& line, const std::string& where, long n
             for (unsigned char c : line) ascii = ascii && (c == '\t' || (c >= 0x20 && c < 0x7F));
             if (ascii) {
                 m_hintedAscii = true;
-                std::vector<std::string> args = {"-f", "ascii"};
-                args.insert(args.end(), m_args.begin(), m_args.end());
                 Hint(where, number,
                      "the line is braille ASCII, not Unicode braille; to read it so, write: " +
-                         CommandLine(args));
+                         CommandLine(WithOption(m_args, "-f", "--format", "ascii")));
             }
         }
         code = DisplayToCode(display, m_opt.language);
@@ -407,8 +404,9 @@ bool OpenInputs(const Options& opt, std::vector<Input>& inputs, std::ostream& er
             inputs.push_back(std::move(input));
             continue;
         }
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        struct stat st {};
+        const bool known = stat(path.c_str(), &st) == 0;
+        if (known && S_ISDIR(st.st_mode)) {
             err << "braille: cannot read '" << path << "': it is a directory\n";
             return false;
         }
@@ -418,7 +416,7 @@ bool OpenInputs(const Options& opt, std::vector<Input>& inputs, std::ostream& er
             return false;
         }
         input.name = path;
-        if (S_ISREG(st.st_mode)) input.size = static_cast<uint64_t>(st.st_size);
+        if (known && S_ISREG(st.st_mode)) input.size = static_cast<uint64_t>(st.st_size);
         inputs.push_back(std::move(input));
     }
     return true;

@@ -210,19 +210,23 @@ std::string CommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-std::vector<std::string> WithCp949(const std::vector<std::string>& args) {
-    std::vector<std::string> out = {"-e", "cp949"};
+std::vector<std::string> WithOption(const std::vector<std::string>& args,
+                                    const std::string& shortName, const std::string& longName,
+                                    const std::string& value) {
+    std::vector<std::string> out;
+    if (!value.empty()) out = {shortName, value};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--") {
             out.insert(out.end(), args.begin() + static_cast<long>(i), args.end());
             break;
         }
-        if (a == "-e" || a == "--encoding") {
-            ++i;
+        if (a == shortName || a == longName) {
+            ++i;  // and its value
             continue;
         }
-        if (a.compare(0, 11, "--encoding=") == 0 || (a.size() > 2 && a.compare(0, 2, "-e") == 0))
+        if (a.compare(0, longName.size() + 1, longName + "=") == 0 ||
+            (a.size() > 2 && a.compare(0, 2, shortName) == 0))
             continue;
         out.push_back(a);
     }

@@ -56,7 +56,10 @@ std::string ShellWord(const std::string& word);
 // "braille" and the words, each as ShellWord writes it.
 std::string CommandLine(const std::vector<std::string>& args);
 
-// args with "-e cp949" in place of any encoding option given.
-std::vector<std::string> WithCp949(const std::vector<std::string>& args);
+// args without the option of these names (and its value), and with "shortName value" first
+// when value is not empty: the command line of a hint.
+std::vector<std::string> WithOption(const std::vector<std::string>& args,
+                                    const std::string& shortName, const std::string& longName,
+                                    const std::string& value);
 
 #endif
