@@ -29,10 +29,10 @@ const char kUsage[] =
     R"(Usage: braille [OPTION]... [MODE] [TEXT]...
 Translate text into braille, or braille back into text, with libbraille.
 
-The words of TEXT are read as one line; without TEXT (or with the TEXT "-") the lines of each
---input FILE in turn, or of standard input, are read one by one. Each line gives its result on
-a line of its own (wrap: as many lines as it needs), a line with faults too, so that output
-lines match input lines.
+The words of TEXT are read as one line; without TEXT (or with the TEXT "-", which needs no
+mode) the lines of each --input FILE in turn, or of standard input, are read one by one.
+Each line gives its result on a line of its own (wrap: as many lines as it needs), a line with
+faults too, so that output lines match input lines.
 
 Modes:
   forward   text to braille (the default without TEXT; before TEXT a mode is named): the
