@@ -687,19 +687,27 @@ TEST(ToolProgram, QuietUnlessVerbose) {
     EXPECT_NE(verbose.err.find("iHanjaCode"), std::string::npos);
 }
 
+// The program run with args exits with status and gives a hint after tag on standard error: the
+// hint's command line, for the shell, with the program as $BRAILLE. Empty when there is none.
+std::string HintOf(const std::vector<std::string>& args, const std::string& tag, int status) {
+    std::vector<std::string> argv = {BRAILLE_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProcessResult r = RunProcess(argv, "");
+    EXPECT_EQ(r.status, status);
+    const std::string hint = tag + "braille ";
+    const size_t at = r.err.find(hint);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    if (at == std::string::npos) return "";
+    const size_t from = at + hint.size();
+    return "\"$BRAILLE\" " + r.err.substr(from, r.err.find('\n', from) - from);
+}
+
 // The hint of an unknown mode, run by the shell, translates the words.
 TEST(ToolProgram, TheHintOfAnUnknownModeRuns) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--", "-g"}, {"-f", "hex", "it's", "$HOME"}, {"점자", "a b"}}) {
-        std::vector<std::string> argv = {BRAILLE_TOOL};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const ProcessResult r = RunProcess(argv, "");
-        EXPECT_EQ(r.status, kExitUsage);
-        const std::string tag = "To translate it, write: braille ";
-        const size_t at = r.err.find(tag);
-        ASSERT_NE(at, std::string::npos) << r.err;
-        const std::string command =
-            "\"$BRAILLE\" " + r.err.substr(at + tag.size(), r.err.find('\n', at) - at - tag.size());
+        const std::string command = HintOf(args, "To translate it, write: ", kExitUsage);
+        ASSERT_FALSE(command.empty());
         int status = -1;
         std::string words;
         for (const std::string& a : args) {
@@ -727,15 +735,8 @@ TEST(ToolProgram, TheHintsOfAnotherFormRun) {
         {{"--encoding", "utf-8", "-f", "hex", "forward", "-i", file},
          Tool({"-f", "hex", "forward", "점자 한글"}).out}};
     for (const auto& run : runs) {
-        std::vector<std::string> argv = {BRAILLE_TOOL};
-        argv.insert(argv.end(), run.first.begin(), run.first.end());
-        const ProcessResult r = RunProcess(argv, "");
-        EXPECT_EQ(r.status, kExitData);
-        const std::string tag = "to read it so, write: braille ";
-        const size_t at = r.err.find(tag);
-        ASSERT_NE(at, std::string::npos) << r.err;
-        const std::string command =
-            "\"$BRAILLE\" " + r.err.substr(at + tag.size(), r.err.find('\n', at) - at - tag.size());
+        const std::string command = HintOf(run.first, "to read it so, write: ", kExitData);
+        ASSERT_FALSE(command.empty());
         int status = -1;
         EXPECT_EQ(Shell(command, &status), run.second) << command;
         EXPECT_EQ(status, kExitOk) << command;

@@ -106,12 +106,6 @@ std::string Hex2(unsigned b) {
     return buf;
 }
 
-std::string HexBytes(const std::string& bytes) {
-    std::string out;
-    for (unsigned char b : bytes) out += (out.empty() ? "" : " ") + Hex2(b);
-    return out;
-}
-
 std::string Column(size_t index) {
     return " at column " + std::to_string(index + 1);
 }
@@ -169,8 +163,9 @@ public:
     int Status() const { return m_status; }
 
 private:
+    // A fault of the input, which sets the exit status; a hint, which does not.
     void Fail(const std::string& where, long number, const std::string& message) {
-        m_err << "braille: " << where << ':' << number << ": " << message << '\n';
+        Hint(where, number, message);
         m_status = kExitData;
     }
     void Hint(const std::string& where, long number, const std::string& message) {
@@ -238,8 +233,8 @@ std::u32string Tool::Text(const std::string& line, const std::string& where, lon
         if (next != bad.end() && next->index == i) {
             Fail(where, number,
                  (m_opt.encoding == Encoding::kUtf8
-                      ? "invalid UTF-8 byte " + HexBytes(next->bytes)
-                      : (next->bytes.size() == 1 ? "byte " : "bytes ") + HexBytes(next->bytes) +
+                      ? "invalid UTF-8 byte " + RenderHex(next->bytes)
+                      : (next->bytes.size() == 1 ? "byte " : "bytes ") + RenderHex(next->bytes) +
                             " (no CP949 character)") +
                      Column(i) + ": read as U+FFFD, a blank");
             ++next;

@@ -30,8 +30,6 @@ public:
     // Ends the last page, if it has begun.
     void Finish();
 
-    int Pages() const { return m_page; }
-
 private:
     void Put(const std::string& line);
     void NumberLine();

@@ -1,10 +1,7 @@
 #include "TextCodec.h"
 
-#include <cstdint>
-
 #include "CellText.h"
 #include "Ksc5601Tables.h"
-#include "StringUtils.h"
 
 namespace {
 
@@ -27,6 +24,13 @@ unsigned Cp949Of(char32_t c) {
     if (c == 0x20AC) return 0xA2E6;
     if (c == 0x00AE) return 0xA2E7;
     return 0;
+}
+
+bool BeyondAscii(const std::u32string& text) {
+    for (char32_t c : text) {
+        if (c >= 0x80) return true;
+    }
+    return false;
 }
 
 std::string Lower(const std::string& s) {
@@ -116,26 +120,11 @@ std::string EncodeText(const std::u32string& text, Encoding encoding, size_t* un
 bool ReadsAsCp949(const std::string& line) {
     std::vector<BadBytes> bad;
     const std::u32string text = DecodeText(line, Encoding::kCp949, &bad);
-    if (!bad.empty()) return false;
-    for (char32_t c : text) {
-        if (c >= 0x80) return true;
-    }
-    return false;
+    return bad.empty() && BeyondAscii(text);
 }
 
 bool ReadsAsUtf8(const std::string& line) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
-    bool wide = false;
-    uint32_t u = 0;
-    for (size_t i = 0; i < line.size();) {
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const size_t len = DecodeUtf8Char(s + i, line.size() - i, u);
-        if (len == 0) return false;
-        wide = true;
-        i += len;
-    }
-    return wide;
+    std::vector<InvalidByte> invalid;
+    const std::u32string text = DecodeUtf8(line, &invalid);
+    return invalid.empty() && BeyondAscii(text);
 }

@@ -15,15 +15,16 @@ bool ParseInt(const std::string& s, int lo, int hi, int& value) {
     return true;
 }
 
+const struct {
+    const char* name;
+    Mode mode;
+} kModes[] = {{"forward", Mode::kForward},
+              {"display", Mode::kDisplay},
+              {"wrap", Mode::kWrap},
+              {"back", Mode::kBack},
+              {"stages", Mode::kStages}};
+
 bool ParseMode(const std::string& s, Mode& mode) {
-    static const struct {
-        const char* name;
-        Mode mode;
-    } kModes[] = {{"forward", Mode::kForward},
-                  {"display", Mode::kDisplay},
-                  {"wrap", Mode::kWrap},
-                  {"back", Mode::kBack},
-                  {"stages", Mode::kStages}};
     for (const auto& m : kModes) {
         if (s == m.name) {
             mode = m.mode;
@@ -34,35 +35,30 @@ bool ParseMode(const std::string& s, Mode& mode) {
 }
 
 const char* ModeName(Mode mode) {
-    switch (mode) {
-        case Mode::kForward:
-            return "forward";
-        case Mode::kDisplay:
-            return "display";
-        case Mode::kWrap:
-            return "wrap";
-        case Mode::kBack:
-            return "back";
-        case Mode::kStages:
-            return "stages";
+    for (const auto& m : kModes) {
+        if (m.mode == mode) return m.name;
     }
     return "";
 }
 
-// An option: its short and long names, and whether it takes a value (the next argument, or
-// attached: "-g1", "--grade=1"). --page-numbers takes one only attached.
+// An option: its short and long names, and what it takes: nothing (a flag), a value (the next
+// argument, or attached: "-g1", "--grade=1"), or, given alone, the value of alone (a value of
+// its own only attached: "--page-numbers=top").
 struct OptionName {
     const char* shortName;
     const char* longName;
     bool value;
+    const char* alone;
 };
 
 const OptionName kOptions[] = {
-    {"-g", "--grade", true},  {"-c", "--cells", true},       {"-l", "--lines", true},
-    {"-f", "--format", true}, {"-e", "--encoding", true},    {"-i", "--input", true},
-    {"-o", "--output", true}, {"", "--page-numbers", false}, {"", "--lang", true},
-    {"", "--upper", false},   {"-v", "--verbose", false},    {"-h", "--help", false},
-    {"", "--version", false},
+    {"-g", "--grade", true, nullptr},    {"-c", "--cells", true, nullptr},
+    {"-l", "--lines", true, nullptr},    {"-f", "--format", true, nullptr},
+    {"-e", "--encoding", true, nullptr}, {"-i", "--input", true, nullptr},
+    {"-o", "--output", true, nullptr},   {"", "--page-numbers", true, "bottom"},
+    {"", "--lang", true, nullptr},       {"", "--upper", false, nullptr},
+    {"-v", "--verbose", false, nullptr}, {"-h", "--help", false, nullptr},
+    {"", "--version", false, nullptr},
 };
 
 const OptionName* FindOption(const std::string& name) {
@@ -269,26 +265,20 @@ bool ParseArgs(const std::vector<std::string>& args, Options& opt, std::string& 
         optionArgs.push_back(a);
         const std::string longName = o->longName;
         opt.given.push_back(longName);
-        if (longName == "--help") {
-            opt.help = true;
-        } else if (longName == "--version") {
-            opt.version = true;
-        } else if (longName == "--upper") {
-            opt.upper = true;
-        } else if (longName == "--verbose") {
-            opt.verbose = true;
-        } else if (longName == "--page-numbers" && !attached) {
-            opt.pageNumbers = PageNumbers::kBottom;
-        }
-        if (!o->value && longName != "--page-numbers") {
+        if (!o->value) {
             if (attached) {
                 error = "option '" + name + "' takes no value";
                 return false;
             }
+            opt.help = opt.help || longName == "--help";
+            opt.version = opt.version || longName == "--version";
+            opt.upper = opt.upper || longName == "--upper";
+            opt.verbose = opt.verbose || longName == "--verbose";
             continue;
         }
-        if (!o->value && !attached) continue;
-        if (!attached) {
+        if (!attached && o->alone != nullptr) {
+            value = o->alone;
+        } else if (!attached) {
             if (i + 1 >= args.size()) {
                 error = "option '" + name + "' needs a value";
                 return false;
@@ -318,7 +308,6 @@ bool ParseArgs(const std::vector<std::string>& args, Options& opt, std::string& 
                     CommandLine(hint);
             return false;
         }
-        opt.haveMode = true;
         opt.text.assign(words.begin() + 1, words.end());
     }
     // A TEXT of "-" alone is standard input.

@@ -18,7 +18,6 @@ enum class Form { kUnicode, kAscii, kHex, kBrf };
 
 struct Options {
     Mode mode = Mode::kForward;
-    bool haveMode = false;
     int grade = 1;
     int cells = 0;  // 0: the default of the form (40 for BRF, 32 otherwise)
     int lines = 25;
