@@ -2,8 +2,9 @@
 # Builds and runs every test: a normal build with g++, an address + undefined-behaviour
 # sanitizer build with clang, which also takes the library's own standard-error log in place of
 # liblog, the thread tests under the thread sanitizer, every fuzz target for 10 s, the
-# library and its tests built for 32-bit ARM and run under qemu, and the Windows recovery
-# program, built with mingw-w64 and tested under wine. Logs go to build*/test.log.
+# library and its tests built for 32-bit ARM and run under qemu, the library built for
+# WebAssembly with its page tested in headless Chromium, and the Windows recovery program, built
+# with mingw-w64 and tested under wine. Logs go to build*/test.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh" || exit 1
@@ -33,6 +34,10 @@ echo "== libFuzzer (clang, address + undefined sanitizers), 10 s per target"
 
 # The library and its tests for 32-bit ARM, run under qemu-arm.
 "$root/tools/test-arm32.sh" "$root/build-arm32" || status=1
+
+# The library as WebAssembly and its page in headless Chromium, against the g++ build above.
+echo "== WebAssembly build and browser page (emscripten, headless Chromium)"
+"$root/tools/test-web.sh" "$root/build" || status=1
 
 # The Windows recovery program: built with mingw-w64, its tests run under wine.
 echo "== Windows recovery program (mingw-w64, wine)"

@@ -1,0 +1,235 @@
+"""The braille page in a real browser, checked against the native library and the braille tool:
+cells, wrapped display lines, the text read back, the cursor's cell, routing, the BRF download,
+file:// use, keyboard use and the page's labels."""
+
+import gzip
+import time
+
+import pytest
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+import browser
+import libbraille
+
+FAQ = "/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz"
+
+# (text, grade, cells): what the table types or pastes into the page.
+CASES = [
+    ("점자는 손끝으로 읽는 글자입니다.", 1, 32),
+    ("그래서 그러나 그러면 그러므로 그런데 그리고 그리하여", 1, 20),
+    ("ㄱㄴㄷ ㅏㅑㅓ 까닭 않았습니다", 0, 32),
+    ("오늘은 2026년 12월 31일, 기온은 -3.5도입니다.", 1, 40),
+    ("「따옴표」 “인용” (괄호) … 물음표? 느낌표!", 1, 32),
+    ("The quick brown fox jumps over the lazy dog.", 1, 32),
+    ("The quick brown fox jumps over the lazy dog.", 0, 20),
+    ("Email braille@example.org, ISBN 978-89-123", 2, 32),
+    ("한국어와 English가 섞인 문장 and 숫자 12345678901234567890", 1, 20),
+    ("漢字 한자 大韓民國", 1, 32),
+    ("첫 문단입니다.\n\n셋째 문단은 조금 더 길어서 디스플레이 한 줄에 다 들어가지 않습니다.", 1, 20),
+    # Pasted: characters beyond the Basic Multilingual Plane, a NUL, decomposed Hangul.
+    ("웃는 얼굴 😀 과 🇰🇷 깃발", 1, 32),
+    ("a\0b 가\0나", 1, 32),
+    ("\u1112\u1161\u11ab\u1100\u1173\u11af 조합형", 1, 32),
+]
+
+
+def paragraphs(text):
+    return text.replace("\0", "\ufffd").split("\n")
+
+
+def native(text, grade, cells):
+    """What the page should show for text, by the native library: per paragraph the cells,
+    the display lines (an empty paragraph: one empty line) and the text read back."""
+    with libbraille.Translator(grade=grade, cells=cells) as t:
+        paras = paragraphs(text)
+        return (
+            "\n".join(t.cells(p) for p in paras),
+            [line for p in paras for line in (t.wrap(p) or [""])],
+            "\n".join(t.back(t.forward(p)) for p in paras),
+        )
+
+
+def typable(text):
+    return "\0" not in text and all(ord(c) < 0x10000 for c in text)
+
+
+@pytest.mark.parametrize("text,grade,cells", CASES)
+def test_page_shows_what_the_library_computes(page, text, grade, cells):
+    page.set_grade(grade)
+    page.set_cells(cells)
+    if typable(text):
+        page.text.clear()
+        page.type(text.replace("\n", Keys.SHIFT + Keys.ENTER + Keys.SHIFT))
+        assert page.text.get_attribute("value") == text
+    else:
+        page.set_text(text)
+    braille, lines, back = native(text, grade, cells)
+    assert page.braille() == braille
+    assert page.lines() == lines
+    assert page.back() == back
+
+
+def utf16_prefix(text, offset):
+    return text.encode("utf-16-le")[: 2 * offset].decode("utf-16-le")
+
+
+def expected_cursor(text, offset, grade, cells):
+    """(line, column) of the display cell for a caret at UTF-16 offset of text."""
+    before = utf16_prefix(text, offset)
+    k = before.count("\n")
+    char = len(before) - (before.rfind("\n") + 1)
+    paras = paragraphs(text)
+    with libbraille.Translator(grade=grade, cells=cells) as t:
+        first = sum(len(t.wrap(p)) or 1 for p in paras[:k])
+        lines = t.wrap(paras[k])
+        if char < len(paras[k]):
+            line, column = t.positions(paras[k], wrapped=True).cell_of_char[char]
+        elif lines:
+            line, column = len(lines) - 1, len(lines[-1])
+        else:
+            line, column = 0, 0
+    return first + line, column
+
+
+def test_cursor_cell_follows_the_caret(page):
+    text = "안녕하세요 😀 braille 123,456\n둘째 줄은 漢字와 함께 조금 길게 씁니다."
+    page.set_cells(20)
+    page.set_text(text)
+    page.text.send_keys(Keys.CONTROL + Keys.HOME)
+    seen = []
+    for _ in range(len(text.encode("utf-16-le")) // 2 + 1):
+        offset = page.caret()
+        line, column, marked, width = page.cursor()
+        assert (line, column) == expected_cursor(text, offset, 1, 20), f"caret at {offset}"
+        assert marked == [column] and width >= 20
+        seen.append(offset)
+        page.text.send_keys(Keys.ARROW_RIGHT)
+    assert seen[-1] == len(text.encode("utf-16-le")) // 2  # the emoji was one step
+
+
+def test_pressing_a_cell_moves_the_caret_to_its_character(page):
+    text = "한국어 점자 hello 12"
+    page.set_text(text)
+    page.text.send_keys(Keys.CONTROL + Keys.HOME)
+    with libbraille.Translator(cells=32) as t:
+        char_of_cell = t.positions(text, wrapped=True).char_of_cell[0]
+    for column in (0, 4, len(char_of_cell) - 1):
+        cell = page.driver.find_element(By.CSS_SELECTOR, f"#row .cell[data-column='{column}']")
+        cell.click()
+        assert page.caret() == char_of_cell[column], f"cell {column}"
+        assert page.cursor()[1] <= column
+
+
+def wait_for_file(folder, name, timeout=10.0):
+    path = folder / name
+    end = time.monotonic() + timeout
+    while not path.exists() or any(folder.glob("*.crdownload")):
+        assert time.monotonic() < end, f"no download {path}"
+        time.sleep(0.05)
+    return path.read_bytes()
+
+
+@pytest.mark.parametrize("grade,cells", [(1, 40), (0, 12)])
+def test_brf_download_is_what_the_tool_writes(page, tool, downloads, tmp_path, grade, cells):
+    text = "\n".join(
+        ["점자 정보 단말기로 읽는 책입니다. Braille books, 2026."] * 18
+        + ["", "끝 The end", "1234567890" * 5]
+    )
+    page.set_grade(grade)
+    page.set_cells(cells)
+    page.set_text(text)
+    for old in downloads.glob("*"):
+        old.unlink()
+    page.by_id("download").click()
+    got = wait_for_file(downloads, "braille.brf")
+    source = tmp_path / "book.txt"
+    source.write_text(text + "\n", encoding="utf-8")
+    want = tool("forward", "-f", "brf", "-g", str(grade), "-c", str(cells), "-i", str(source))
+    assert got == want
+
+
+def faq_lines(n):
+    with gzip.open(FAQ, "rt", encoding="utf-8") as f:
+        return [next(f).rstrip("\n") for _ in range(n)]
+
+
+def test_faq_first_hundred_lines_the_same_in_library_tool_and_page(page, tool, tmp_path):
+    lines = faq_lines(100)
+    text = "\n".join(lines)
+    source = tmp_path / "faq.txt"
+    source.write_text(text + "\n", encoding="utf-8")
+    page.set_cells(40)
+    page.set_text(text)
+    in_page = page.braille().split("\n")
+    from_tool = tool("forward", "-i", str(source)).decode("utf-8").split("\n")[:-1]
+    with libbraille.Translator() as t:
+        from_library = [t.cells(line) for line in lines]
+    assert len(in_page) == len(from_tool) == len(from_library) == 100
+    for number, (a, b, c) in enumerate(zip(from_library, from_tool, in_page), 1):
+        assert a == b == c, f"FAQ line {number}"
+    wrapped = tool("wrap", "-c", "40", "-i", str(source)).decode("utf-8").split("\n")[:-1]
+    assert page.lines() == wrapped
+
+
+def test_page_works_from_a_file_url(driver):
+    page = browser.Page(driver, (browser.WEB / "index.html").as_uri())
+    page.set_text("파일에서 연 쪽 file://")
+    braille, lines, back = native("파일에서 연 쪽 file://", 1, 32)
+    assert page.braille() == braille and page.back() == back
+
+
+def test_keyboard_only_use(page, tool, downloads):
+    driver = page.driver
+    active = lambda: driver.execute_script(  # noqa: E731
+        "const e = document.activeElement; return e.id || e.name + ':' + e.value;")
+    assert active() == "text"
+    page.text.send_keys(Keys.CONTROL + "a")
+    page.type("키보드")
+    # Tab leaves the text box (it takes no tab) for the grade, the cells and the download.
+    order = []
+    for _ in range(3):
+        driver.switch_to.active_element.send_keys(Keys.TAB)
+        order.append(active())
+    assert order == ["grade:1", "cells", "download"]
+    # Arrows choose the grade; typing sets the cells; Space downloads.
+    driver.switch_to.active_element.send_keys(Keys.SHIFT + Keys.TAB + Keys.SHIFT)
+    driver.switch_to.active_element.send_keys(Keys.SHIFT + Keys.TAB + Keys.SHIFT)
+    driver.switch_to.active_element.send_keys(Keys.ARROW_UP)
+    page.settle()
+    assert active() == "grade:0"
+    braille, _, _ = native("키보드", 0, 32)
+    assert page.braille() == braille
+    for old in downloads.glob("*"):
+        old.unlink()
+    driver.switch_to.active_element.send_keys(Keys.TAB)
+    driver.switch_to.active_element.send_keys(Keys.CONTROL + "a", "20")
+    page.settle()
+    driver.switch_to.active_element.send_keys(Keys.TAB, " ")
+    want = tool("forward", "-f", "brf", "-g", "0", "-c", "20", "키보드")
+    assert wait_for_file(downloads, "braille.brf") == want
+
+
+def test_labels_languages_and_live_region(page):
+    driver = page.driver
+    unlabelled = driver.execute_script(
+        "return Array.from(document.querySelectorAll('input, textarea, select, button, a'))"
+        ".filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label')"
+        " && !e.textContent.trim()).map(e => e.outerHTML);")
+    assert unlabelled == []
+    assert driver.execute_script("return document.documentElement.lang;") == "ko"
+    # Every English label is marked as English.
+    english = driver.execute_script(
+        "return Array.from(document.querySelectorAll('label, legend, h1, h2, h3, .button'))"
+        ".every(e => e.querySelector('[lang=en]'));")
+    assert english
+    status = page.by_id("status")
+    assert status.get_attribute("role") == "status"
+    page.set_text("읽기 😀")
+    browser.wait(driver, "return document.getElementById('status').textContent"
+                         ".includes('differs in 1 paragraph');", what="the live region")
+    page.set_text("읽기")
+    browser.wait(driver, "return document.getElementById('status').textContent"
+                         ".includes('Read back matches the text');", what="the live region")
+    with libbraille.Translator() as t:
+        assert f"{len(t.cells('읽기'))} cells, 1 lines of 32 cells" in status.text

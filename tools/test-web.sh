@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The browser page's tests: the WebAssembly build (tools/build-web.sh), then the page driven in
+# headless Chromium (Debian's chromium and chromium-driver, through python3-selenium) and
+# checked against the native library and the braille command of a native build:
+#   tools/test-web.sh [NATIVE_BUILD_DIR]      (default: build in the repository)
+# Installs what is missing with apt-get (as root). The log goes to build-web/test.log; prints
+# pytest's closing line (or what failed).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native=${1:-$root/build}
+web_build=$root/build-web
+
+"$root/tools/build-web.sh" "$web_build" || exit 1
+
+missing=()
+[[ -x /usr/bin/chromium ]] || missing+=(chromium)
+[[ -x /usr/bin/chromedriver ]] || missing+=(chromium-driver)
+/usr/bin/python3 -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
+/usr/bin/python3 -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
+if ((${#missing[@]} > 0)); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "test-web: missing ${missing[*]}; install as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "test-web: installing ${missing[*]}" >&2
+  apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+for f in "$native/libbraille.so" "$native/braille"; do
+  if [[ ! -f $f ]]; then
+    echo "test-web: $f is missing: build the native library first" >&2
+    exit 1
+  fi
+done
+
+LIBBRAILLE_LIBRARY=$native/libbraille.so BRAILLE_TOOL=$native/braille \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/web" >"$web_build/test.log" 2>&1
+rc=$?
+if [[ $rc -ne 0 ]]; then
+  tail -n 80 "$web_build/test.log"
+else
+  tail -n 1 "$web_build/test.log"
+fi
+exit $rc

@@ -1,0 +1,385 @@
+/* The braille page: the text in the box translated as one types, paragraph by paragraph (a line
+ * of the box is a paragraph, translated on its own as the braille tool translates a line). */
+(function () {
+    "use strict";
+
+    const $ = (id) => document.getElementById(id);
+    const ui = {
+        page: $("page"),
+        text: $("text"),
+        cells: $("cells"),
+        grade: $("grade"),
+        gradeName: $("grade-name"),
+        status: $("status"),
+        braille: $("braille"),
+        dots: $("dots"),
+        dotsNote: $("dots-note"),
+        row: $("row"),
+        place: $("cursor-place"),
+        lines: $("lines"),
+        linesNote: $("lines-note"),
+        back: $("back"),
+        download: $("download"),
+        brfCells: $("brf-cells"),
+        version: $("version"),
+    };
+
+    const GRADE_NAMES = {
+        0: ["약자 없이", "uncontracted"],
+        1: ["약자 사용", "contracted"],
+        2: ["로마자 그대로", "Latin letters as typed"],
+    };
+    const MIN_CELLS = 10;
+    const MAX_CELLS = 200;
+    const DOT_CELLS = 2000;   // cells the dot view draws at most
+    const LIST_LINES = 1000;  // display lines the list shows at most
+    const BRF_LINES = 25;     // lines of a BRF page
+    const STATUS_DELAY = 600; // ms without typing before the live region speaks
+
+    let translator = null;
+    let cache = new Map(); // paragraph -> its braille, for the current grade and cells
+    let doc = null;        // the last translation: { text, grade, cells, paragraphs, ... }
+    let statusTimer = 0;
+
+    // --- options ------------------------------------------------------------------------
+    function grade() {
+        const checked = ui.grade.querySelector("input:checked");
+        return checked ? Number(checked.value) : 1;
+    }
+
+    // The cell count asked for, or null while the field holds no count in range.
+    function cellCount() {
+        const n = Number(ui.cells.value);
+        return Number.isInteger(n) && n >= MIN_CELLS && n <= MAX_CELLS ? n : null;
+    }
+
+    // --- translation --------------------------------------------------------------------
+    // The library takes no NUL character; it stands for one character that has no braille.
+    const clean = (text) => text.replace(/\0/g, "\uFFFD");
+
+    function paragraph(text) {
+        let p = cache.get(text);
+        if (p) return p;
+        const source = clean(text);
+        const lines = translator.wrap(source);
+        p = {
+            text,
+            source,
+            cells: translator.cells(source),
+            // An empty paragraph is an empty display line, as the tool writes it.
+            lines: lines.length ? lines : [""],
+            back: translator.back(translator.forward(source)),
+            positions: null, // computed when the cursor comes to the paragraph
+        };
+        if (cache.size > 20000) cache.clear();
+        cache.set(text, p);
+        return p;
+    }
+
+    function positions(p) {
+        if (!p.positions) p.positions = translator.positions(p.source, { wrapped: true });
+        return p.positions;
+    }
+
+    function translate() {
+        const text = ui.text.value;
+        const g = grade();
+        const cells = cellCount();
+        if (cells === null) {
+            ui.cells.setAttribute("aria-invalid", "true");
+            return doc;
+        }
+        ui.cells.removeAttribute("aria-invalid");
+        if (translator.grade !== g || translator.cellCount !== cells) {
+            translator.grade = g;
+            translator.cellCount = cells;
+            cache = new Map();
+        }
+        const paragraphs = text.split("\n").map(paragraph);
+        const firstLine = [];
+        let lineCount = 0;
+        for (const p of paragraphs) {
+            firstLine.push(lineCount);
+            lineCount += p.lines.length;
+        }
+        return { text, grade: g, cells, paragraphs, firstLine, lineCount };
+    }
+
+    // --- the cursor ---------------------------------------------------------------------
+    // Code points before a UTF-16 offset of s; and the other way.
+    const codePoints = (s, offset) => Array.from(s.slice(0, offset)).length;
+    function utf16Offset(s, chars) {
+        let offset = 0;
+        for (const c of s) {
+            if (chars-- <= 0) break;
+            offset += c.length;
+        }
+        return offset;
+    }
+
+    // Where the caret is: its paragraph, its character there, and the display cell (line of the
+    // whole display, column) where that character's braille starts.
+    function cursor(d) {
+        const caret = ui.text.selectionStart;
+        const before = d.text.slice(0, caret);
+        const k = before.split("\n").length - 1;
+        const p = d.paragraphs[k];
+        const char = codePoints(p.text, caret - (before.lastIndexOf("\n") + 1));
+        const pos = positions(p);
+        let line;
+        let column;
+        if (char < pos.cellOfChar.length) {
+            [line, column] = pos.cellOfChar[char];
+        } else {
+            line = p.lines.length - 1;
+            column = Array.from(p.lines[line]).length;
+        }
+        return { paragraph: k, char, line: d.firstLine[k] + line, lineInParagraph: line, column };
+    }
+
+    // Moves the caret to character `char` of paragraph k.
+    function route(d, k, char) {
+        let offset = 0;
+        for (let i = 0; i < k; i++) offset += d.paragraphs[i].text.length + 1;
+        offset += utf16Offset(d.paragraphs[k].text, char);
+        ui.text.focus();
+        ui.text.setSelectionRange(offset, offset);
+        showCursor();
+    }
+
+    // --- drawing ------------------------------------------------------------------------
+    // A cell as its six dots (dots 1-3 down the left, 4-6 down the right).
+    function dotCell(ch, extra) {
+        const cell = document.createElement("span");
+        cell.className = "cell" + (extra ? " " + extra : "");
+        const code = ch.codePointAt(0);
+        const bits = code >= 0x2800 && code <= 0x28ff ? code - 0x2800 : 0;
+        if (!(code >= 0x2800 && code <= 0x28ff)) cell.classList.add("control");
+        for (const dot of [1, 4, 2, 5, 3, 6]) {
+            const d = document.createElement("i");
+            if (bits & (1 << (dot - 1))) d.className = "on";
+            cell.appendChild(d);
+        }
+        return cell;
+    }
+
+    function drawDots(d) {
+        const frag = document.createDocumentFragment();
+        let drawn = 0;
+        let total = 0;
+        for (const p of d.paragraphs) {
+            const line = document.createElement("div");
+            line.className = "dot-line";
+            for (const ch of p.cells) {
+                total++;
+                if (drawn < DOT_CELLS) {
+                    line.appendChild(dotCell(ch));
+                    drawn++;
+                }
+            }
+            if (line.childNodes.length || drawn < DOT_CELLS) frag.appendChild(line);
+        }
+        ui.dots.replaceChildren(frag);
+        ui.dotsNote.hidden = total <= DOT_CELLS;
+        ui.dotsNote.textContent = `처음 ${DOT_CELLS}칸만 보입니다. · The first ${DOT_CELLS} cells are drawn.`;
+    }
+
+    function drawLines(d) {
+        const frag = document.createDocumentFragment();
+        let n = 0;
+        for (const p of d.paragraphs) {
+            for (const line of p.lines) {
+                if (n++ >= LIST_LINES) break;
+                const li = document.createElement("li");
+                li.textContent = line;
+                frag.appendChild(li);
+            }
+            if (n >= LIST_LINES) break;
+        }
+        ui.lines.replaceChildren(frag);
+        ui.linesNote.hidden = d.lineCount <= LIST_LINES;
+        ui.linesNote.textContent =
+            `${d.lineCount}줄 가운데 처음 ${LIST_LINES}줄. · The first ${LIST_LINES} of ${d.lineCount} lines.`;
+    }
+
+    // The display row: the cursor's line as the display's cells, the cursor's cell marked.
+    function showCursor() {
+        const d = doc;
+        if (!d) return;
+        const c = cursor(d);
+        const p = d.paragraphs[c.paragraph];
+        const cells = Array.from(p.lines[c.lineInParagraph]);
+        const width = Math.max(d.cells, cells.length, c.column + 1);
+        const map = positions(p).charOfCell[c.lineInParagraph] || [];
+        const frag = document.createDocumentFragment();
+        for (let j = 0; j < width; j++) {
+            const extra = [];
+            if (j >= d.cells) extra.push("outside");
+            if (j === c.column) extra.push("cursor");
+            const cell = dotCell(j < cells.length ? cells[j] : "\u2800", extra.join(" "));
+            cell.dataset.column = j;
+            if (j < map.length) {
+                const char = map[j];
+                cell.addEventListener("click", () => route(d, c.paragraph, char));
+                cell.classList.add("routable");
+            }
+            frag.appendChild(cell);
+        }
+        ui.row.replaceChildren(frag);
+        ui.row.dataset.line = c.line;
+        ui.row.dataset.column = c.column;
+        ui.place.textContent =
+            `커서: ${c.line + 1}줄 ${c.column + 1}칸 (전체 ${d.lineCount}줄) · ` +
+            `Cursor: line ${c.line + 1}, cell ${c.column + 1} of ${d.lineCount} lines`;
+        for (const li of ui.lines.querySelectorAll("[aria-current]")) li.removeAttribute("aria-current");
+        const li = ui.lines.children[c.line];
+        if (li) li.setAttribute("aria-current", "true");
+    }
+
+    function announce(d) {
+        clearTimeout(statusTimer);
+        statusTimer = setTimeout(() => {
+            const cells = d.paragraphs.reduce((n, p) => n + Array.from(p.cells).length, 0);
+            const differ = d.paragraphs.filter((p) => p.back !== p.text).length;
+            const [ko, en] = GRADE_NAMES[d.grade];
+            const same = differ
+                ? `다시 읽은 글이 ${differ}문단에서 원문과 다릅니다. · Read back differs in ${differ} paragraph${differ > 1 ? "s" : ""}.`
+                : "다시 읽은 글이 원문과 같습니다. · Read back matches the text.";
+            ui.status.textContent =
+                `${ko}: 점자 ${cells}칸, ${d.cells}칸 디스플레이 ${d.lineCount}줄. ${same} ` +
+                `(${en}: ${cells} cells, ${d.lineCount} lines of ${d.cells} cells.)`;
+        }, STATUS_DELAY);
+    }
+
+    function render() {
+        let d;
+        try {
+            d = translate();
+        } catch (e) {
+            ui.status.textContent = `번역하지 못했습니다. · Translation failed: ${e.message}`;
+            return;
+        }
+        if (d === null) return;
+        const [ko, en] = GRADE_NAMES[d.grade];
+        ui.gradeName.textContent = `${ko} · ${en}`;
+        ui.brfCells.textContent = d.cells;
+        if (!doc || doc.text !== d.text || doc.grade !== d.grade || doc.cells !== d.cells) {
+            doc = d;
+            ui.braille.textContent = d.paragraphs.map((p) => p.cells).join("\n");
+            ui.back.replaceChildren(
+                ...d.paragraphs.map((p, i) => {
+                    const span = document.createElement("span");
+                    span.textContent = p.back + (i + 1 < d.paragraphs.length ? "\n" : "");
+                    if (p.back !== p.text) span.className = "differs";
+                    return span;
+                }),
+            );
+            drawDots(d);
+            drawLines(d);
+            announce(d);
+        }
+        showCursor();
+        ui.page.dataset.state = "ready";
+    }
+
+    // --- BRF ----------------------------------------------------------------------------
+    // A display cell as a BRF character: upper case 0x20-0x5F; the separator and control bytes
+    // as blanks.
+    function brfCell(c) {
+        if (c >= 0x60 && c <= 0x7e) return String.fromCharCode(c - 0x20);
+        if (c >= 0x20 && c <= 0x5f) return String.fromCharCode(c);
+        return " ";
+    }
+
+    // The text as BRF: lines of the display's cells, trailing blanks dropped, a line wider than
+    // the page continued on the next, each ended by CR LF; pages of BRF_LINES lines, each ended
+    // by a form feed.
+    function brf(d) {
+        const out = [];
+        let onPage = 0;
+        const put = (line) => {
+            out.push(line, "\r\n");
+            if (++onPage >= BRF_LINES) {
+                out.push("\f");
+                onPage = 0;
+            }
+        };
+        for (const p of d.paragraphs) {
+            const lines = translator.wrap(p.source, { ascii: true });
+            for (const line of lines.length ? lines : [""]) {
+                const cells = Array.from(line, (ch) => brfCell(ch.charCodeAt(0))).join("").replace(/ +$/, "");
+                let from = 0;
+                do {
+                    put(cells.slice(from, from + d.cells));
+                    from += d.cells;
+                } while (from < cells.length);
+            }
+        }
+        if (onPage > 0) out.push("\f");
+        return out.join("");
+    }
+
+    function download(event) {
+        if (!doc) {
+            event.preventDefault();
+            return;
+        }
+        if (ui.download.href.startsWith("blob:")) URL.revokeObjectURL(ui.download.href);
+        const bytes = Uint8Array.from(brf(doc), (ch) => ch.charCodeAt(0));
+        ui.download.href = URL.createObjectURL(new Blob([bytes], { type: "application/x-brf" }));
+    }
+
+    // --- start --------------------------------------------------------------------------
+    let pending = 0;
+    function schedule() {
+        ui.page.dataset.state = "busy";
+        if (!pending) {
+            pending = requestAnimationFrame(() => {
+                pending = 0;
+                render();
+            });
+        }
+    }
+
+    LibBraille.load()
+        .then((lib) => {
+            lib.setLogLevel(lib.LOG.WARN);
+            translator = lib.translator({ grade: grade(), cells: cellCount() || 32 });
+            ui.version.textContent = lib.version;
+            ui.text.disabled = false;
+            ui.text.addEventListener("input", schedule);
+            ui.grade.addEventListener("change", schedule);
+            ui.cells.addEventListener("input", schedule);
+            for (const ev of ["keyup", "click", "select", "focus"]) ui.text.addEventListener(ev, () => doc && showCursor());
+            document.addEventListener("selectionchange", () => {
+                if (document.activeElement === ui.text && doc) showCursor();
+            });
+            ui.download.addEventListener("click", download);
+            ui.download.addEventListener("keydown", (e) => {
+                if (e.key === " ") {
+                    e.preventDefault();
+                    ui.download.click();
+                }
+            });
+            if (!ui.text.value) ui.text.value = "점자는 손끝으로 읽는 글자입니다. Braille is read by touch.";
+            render();
+            ui.status.textContent = "준비되었습니다. · Ready.";
+            announce(doc);
+            ui.text.focus();
+        })
+        .catch((e) => {
+            ui.page.dataset.state = "failed";
+            ui.status.textContent = `번역기를 불러오지 못했습니다. · The translator did not load: ${e.message}`;
+        });
+
+    // For tests: whether the page shows what the box and the options now hold.
+    window.braillePage = {
+        ready: () =>
+            !pending &&
+            !!doc &&
+            doc.text === ui.text.value &&
+            doc.grade === grade() &&
+            (cellCount() === null || doc.cells === cellCount()),
+        brf: () => (doc ? brf(doc) : ""),
+    };
+})();
