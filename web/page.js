@@ -84,12 +84,11 @@
     function translate() {
         const text = ui.text.value;
         const g = grade();
-        const cells = cellCount();
-        if (cells === null) {
-            ui.cells.setAttribute("aria-invalid", "true");
-            return doc;
-        }
-        ui.cells.removeAttribute("aria-invalid");
+        const asked = cellCount();
+        // While the field holds no count in range, the last one holds.
+        const cells = asked === null ? translator.cellCount : asked;
+        if (asked === null) ui.cells.setAttribute("aria-invalid", "true");
+        else ui.cells.removeAttribute("aria-invalid");
         if (translator.grade !== g || translator.cellCount !== cells) {
             translator.grade = g;
             translator.cellCount = cells;
@@ -181,7 +180,7 @@
         }
         ui.dots.replaceChildren(frag);
         ui.dotsNote.hidden = total <= DOT_CELLS;
-        ui.dotsNote.textContent = `처음 ${DOT_CELLS}칸만 보입니다. · The first ${DOT_CELLS} cells are drawn.`;
+        bilingual(ui.dotsNote, `처음 ${DOT_CELLS}칸만 보입니다.`, `The first ${DOT_CELLS} cells are drawn.`);
     }
 
     function drawLines(d) {
@@ -198,43 +197,61 @@
         }
         ui.lines.replaceChildren(frag);
         ui.linesNote.hidden = d.lineCount <= LIST_LINES;
-        ui.linesNote.textContent =
-            `${d.lineCount}줄 가운데 처음 ${LIST_LINES}줄. · The first ${LIST_LINES} of ${d.lineCount} lines.`;
+        bilingual(ui.linesNote, `${d.lineCount}줄 가운데 처음 ${LIST_LINES}줄`, `The first ${LIST_LINES} of ${d.lineCount} lines`);
     }
 
-    // The display row: the cursor's line as the display's cells, the cursor's cell marked.
+    // The display row: the cursor's line as the display's cells, the cursor's cell marked. It
+    // is drawn again only when the translation or the cursor's cell changed.
+    let shown = null;
     function showCursor() {
         const d = doc;
         if (!d) return;
         const c = cursor(d);
+        if (shown && shown.d === d && shown.line === c.line && shown.column === c.column) return;
+        shown = { d, line: c.line, column: c.column, paragraph: c.paragraph };
         const p = d.paragraphs[c.paragraph];
         const cells = Array.from(p.lines[c.lineInParagraph]);
         const width = Math.max(d.cells, cells.length, c.column + 1);
         const map = positions(p).charOfCell[c.lineInParagraph] || [];
+        shown.map = map;
         const frag = document.createDocumentFragment();
         for (let j = 0; j < width; j++) {
             const extra = [];
             if (j >= d.cells) extra.push("outside");
             if (j === c.column) extra.push("cursor");
+            if (j < map.length) extra.push("routable");
             const cell = dotCell(j < cells.length ? cells[j] : "\u2800", extra.join(" "));
             cell.dataset.column = j;
-            if (j < map.length) {
-                const char = map[j];
-                cell.addEventListener("click", () => route(d, c.paragraph, char));
-                cell.classList.add("routable");
-            }
             frag.appendChild(cell);
         }
         ui.row.replaceChildren(frag);
         ui.row.dataset.line = c.line;
         ui.row.dataset.column = c.column;
-        ui.place.textContent =
-            `커서: ${c.line + 1}줄 ${c.column + 1}칸 (전체 ${d.lineCount}줄) · ` +
-            `Cursor: line ${c.line + 1}, cell ${c.column + 1} of ${d.lineCount} lines`;
+        bilingual(
+            ui.place,
+            `커서: ${c.line + 1}줄 ${c.column + 1}칸 (전체 ${d.lineCount}줄)`,
+            `Cursor: line ${c.line + 1} of ${d.lineCount}, cell ${c.column + 1}`,
+        );
         for (const li of ui.lines.querySelectorAll("[aria-current]")) li.removeAttribute("aria-current");
         const li = ui.lines.children[c.line];
-        if (li) li.setAttribute("aria-current", "true");
+        if (li) {
+            li.setAttribute("aria-current", "true");
+            // The list scrolls to the cursor's line; the page does not move.
+            const top = li.offsetTop;
+            if (top < ui.lines.scrollTop || top + li.offsetHeight > ui.lines.scrollTop + ui.lines.clientHeight) {
+                ui.lines.scrollTop = top - ui.lines.clientHeight / 2;
+            }
+        }
     }
+
+    // A message in Korean, then in English marked as such.
+    function bilingual(element, ko, en) {
+        const span = document.createElement("span");
+        span.lang = "en";
+        span.textContent = en;
+        element.replaceChildren(ko + " · ", span);
+    }
+    const say = (ko, en) => bilingual(ui.status, ko, en);
 
     function announce(d) {
         clearTimeout(statusTimer);
@@ -242,12 +259,16 @@
             const cells = d.paragraphs.reduce((n, p) => n + Array.from(p.cells).length, 0);
             const differ = d.paragraphs.filter((p) => p.back !== p.text).length;
             const [ko, en] = GRADE_NAMES[d.grade];
-            const same = differ
-                ? `다시 읽은 글이 ${differ}문단에서 원문과 다릅니다. · Read back differs in ${differ} paragraph${differ > 1 ? "s" : ""}.`
-                : "다시 읽은 글이 원문과 같습니다. · Read back matches the text.";
-            ui.status.textContent =
-                `${ko}: 점자 ${cells}칸, ${d.cells}칸 디스플레이 ${d.lineCount}줄. ${same} ` +
-                `(${en}: ${cells} cells, ${d.lineCount} lines of ${d.cells} cells.)`;
+            const plural = differ > 1 ? "s" : "";
+            say(
+                `${ko}: 점자 ${cells}칸, ${d.cells}칸 디스플레이 ${d.lineCount}줄. ` +
+                    (differ
+                        ? `다시 읽은 글이 ${differ}문단에서 원문과 다릅니다.`
+                        : "다시 읽은 글이 원문과 같습니다."),
+                `${en[0].toUpperCase() + en.slice(1)}: ${cells} cells, ` +
+                    `${d.lineCount} line${d.lineCount > 1 ? "s" : ""} of ${d.cells} cells. ` +
+                    (differ ? `Read back differs in ${differ} paragraph${plural}.` : "Read back matches the text."),
+            );
         }, STATUS_DELAY);
     }
 
@@ -256,12 +277,11 @@
         try {
             d = translate();
         } catch (e) {
-            ui.status.textContent = `번역하지 못했습니다. · Translation failed: ${e.message}`;
+            say("번역하지 못했습니다.", `Translation failed: ${e.message}`);
             return;
         }
-        if (d === null) return;
         const [ko, en] = GRADE_NAMES[d.grade];
-        ui.gradeName.textContent = `${ko} · ${en}`;
+        bilingual(ui.gradeName, ko, en);
         ui.brfCells.textContent = d.cells;
         if (!doc || doc.text !== d.text || doc.grade !== d.grade || doc.cells !== d.cells) {
             doc = d;
@@ -355,6 +375,11 @@
                 if (document.activeElement === ui.text && doc) showCursor();
             });
             ui.download.addEventListener("click", download);
+            // Routing: a cell of the row moves the caret to the character of its braille.
+            ui.row.addEventListener("click", (e) => {
+                const cell = e.target.closest(".cell.routable");
+                if (cell && shown) route(shown.d, shown.paragraph, shown.map[Number(cell.dataset.column)]);
+            });
             ui.download.addEventListener("keydown", (e) => {
                 if (e.key === " ") {
                     e.preventDefault();
@@ -363,13 +388,13 @@
             });
             if (!ui.text.value) ui.text.value = "점자는 손끝으로 읽는 글자입니다. Braille is read by touch.";
             render();
-            ui.status.textContent = "준비되었습니다. · Ready.";
+            say("준비되었습니다.", "Ready.");
             announce(doc);
             ui.text.focus();
         })
         .catch((e) => {
             ui.page.dataset.state = "failed";
-            ui.status.textContent = `번역기를 불러오지 못했습니다. · The translator did not load: ${e.message}`;
+            say("번역기를 불러오지 못했습니다.", `The translator did not load: ${e.message}`);
         });
 
     // For tests: whether the page shows what the box and the options now hold.
@@ -379,7 +404,7 @@
             !!doc &&
             doc.text === ui.text.value &&
             doc.grade === grade() &&
-            (cellCount() === null || doc.cells === cellCount()),
+            doc.cells === (cellCount() === null ? translator.cellCount : cellCount()),
         brf: () => (doc ? brf(doc) : ""),
     };
 })();

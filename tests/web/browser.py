@@ -160,3 +160,29 @@ class Page:
 
     def caret(self):
         return self.driver.execute_script("return document.getElementById('text').selectionStart;")
+
+
+SAMPLE = "점자는 손끝으로 읽는 글자입니다. Braille is read by touch.\n2026년 12월 31일, 기온은 -3.5도."
+
+
+def screenshot(path, width=1100, height=1400):
+    """The page with a sample text and the caret in its first line, as a PNG file."""
+    with serve() as url, chromium(width=width, height=height) as driver:
+        page = Page(driver, url + "index.html")
+        page.set_text(SAMPLE)
+        driver.execute_script("const t = document.getElementById('text');"
+                              "t.setSelectionRange(9, 9); t.focus();"
+                              "document.dispatchEvent(new Event('selectionchange'));")
+        wait(driver, "return document.getElementById('status').textContent.includes('cells');")
+        # The whole page, not only the window's part of it.
+        full = driver.execute_script("return document.documentElement.scrollHeight;")
+        driver.set_window_size(width, full + 140)
+        driver.save_screenshot(str(path))
+
+
+if __name__ == "__main__":
+    import sys
+
+    if len(sys.argv) != 3 or sys.argv[1] != "screenshot":
+        sys.exit("usage: browser.py screenshot OUT.png")
+    screenshot(sys.argv[2])

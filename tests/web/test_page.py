@@ -218,11 +218,10 @@ def test_labels_languages_and_live_region(page):
         " && !e.textContent.trim()).map(e => e.outerHTML);")
     assert unlabelled == []
     assert driver.execute_script("return document.documentElement.lang;") == "ko"
-    # Every English label is marked as English.
-    english = driver.execute_script(
-        "return Array.from(document.querySelectorAll('label, legend, h1, h2, h3, .button'))"
-        ".every(e => e.querySelector('[lang=en]'));")
-    assert english
+    # Every label, heading and message has its English marked as English.
+    english = "return Array.from(document.querySelectorAll(arguments[0])).filter(e => " \
+              "!e.querySelector('[lang=en]')).map(e => e.outerHTML);"
+    assert driver.execute_script(english, "label, legend, h1, h2, h3, .button, #status, #cursor-place") == []
     status = page.by_id("status")
     assert status.get_attribute("role") == "status"
     page.set_text("읽기 😀")
@@ -232,4 +231,61 @@ def test_labels_languages_and_live_region(page):
     browser.wait(driver, "return document.getElementById('status').textContent"
                          ".includes('Read back matches the text');", what="the live region")
     with libbraille.Translator() as t:
-        assert f"{len(t.cells('읽기'))} cells, 1 lines of 32 cells" in status.text
+        assert f"{len(t.cells('읽기'))} cells, 1 line of 32 cells" in status.text
+
+
+def test_module_calls_and_errors(page):
+    """The JavaScript module as a program uses it: results as the library's, errors thrown."""
+    got = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        LibBraille.load().then((lib) => {
+            const t = lib.translator({ grade: 0, cells: 10 });
+            const code = t.forward("점자 123 abc");
+            const p = t.positions("점자 😀 abc");
+            const out = {
+                version: lib.version,
+                code: Array.from(code),
+                display: t.display(code),
+                ascii: t.ascii("점자 123 abc"),
+                unicode: lib.toUnicode("abc\\x7f"),
+                back: t.back(code),
+                cellOfChar: Array.from(p.cellOfChar),
+                charOfCell: Array.from(p.charOfCell),
+                wrap: t.wrap("점자 123 abc", { ascii: true }),
+                errors: [],
+            };
+            const attempts = [
+                () => { t.grade = 3; },
+                () => lib.translator({ cells: 0 }),
+                () => t.forward("a\\0b"),
+                () => t.back(new Uint8Array([65, 0, 66])),
+                () => t.back("not code"),
+                () => lib.toUnicode("점"),
+                () => lib.setLogLevel(9),
+            ];
+            for (const f of attempts) {
+                try { f(); out.errors.push(null); } catch (e) { out.errors.push(e.name); }
+            }
+            out.grade = t.grade;
+            t.free();
+            try { t.cells("a"); } catch (e) { out.freed = e.message; }
+            done(out);
+        }).catch((e) => done({ failed: String(e) }));
+    """)
+    assert "failed" not in got, got
+    text = "점자 123 abc"
+    with libbraille.Translator(grade=0, cells=10) as t:
+        code = t.forward(text)
+        positions = t.positions("점자 😀 abc")
+        assert got["code"] == list(code)
+        assert got["display"] == got["ascii"] == t.display(code)
+        assert got["back"] == t.back(code)
+        assert got["cellOfChar"] == positions.cell_of_char
+        assert got["charOfCell"] == positions.char_of_cell
+        assert [libbraille.to_unicode(line) for line in got["wrap"]] == t.wrap(text)
+    assert got["version"] == libbraille.__version__
+    assert got["unicode"] == "⠁⠃⠉\u28c0"
+    assert got["errors"] == ["RangeError", "RangeError", "RangeError", "RangeError", "TypeError",
+                             "RangeError", "RangeError"]
+    assert got["grade"] == 0
+    assert got["freed"] == "the translator was freed"
