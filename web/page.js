@@ -66,11 +66,13 @@
             text,
             source,
             cells: translator.cells(source),
+            cellCount: 0,
             // An empty paragraph is an empty display line, as the tool writes it.
             lines: lines.length ? lines : [""],
             back: translator.back(translator.forward(source)),
             positions: null, // computed when the cursor comes to the paragraph
         };
+        p.cellCount = Array.from(p.cells).length;
         if (cache.size > 20000) cache.clear();
         cache.set(text, p);
         return p;
@@ -162,40 +164,76 @@
         return cell;
     }
 
+    // Each view is drawn again only when what it shows changed: typing in a long text changes
+    // one paragraph.
+    const drawn = { braille: null, dots: null, lines: null };
+
+    function drawBraille(d) {
+        const text = d.paragraphs.map((p) => p.cells).join("\n");
+        if (text !== drawn.braille) ui.braille.textContent = drawn.braille = text;
+    }
+
+    // The text read back, one span for each paragraph; a paragraph that reads back otherwise
+    // than it was written is marked.
+    function drawBack(d) {
+        const spans = ui.back.children;
+        const last = d.paragraphs.length - 1;
+        d.paragraphs.forEach((p, i) => {
+            let span = spans[i];
+            if (!span) span = ui.back.appendChild(document.createElement("span"));
+            // A paragraph's translation is one object for as long as the options hold.
+            if (span.paragraph === p && span.last === (i === last)) return;
+            span.paragraph = p;
+            span.last = i === last;
+            span.textContent = p.back + (i < last ? "\n" : "");
+            span.className = p.back !== p.text ? "differs" : "";
+        });
+        while (spans.length > d.paragraphs.length) ui.back.lastChild.remove();
+    }
+
     function drawDots(d) {
-        const frag = document.createDocumentFragment();
-        let drawn = 0;
+        // The paragraphs' cells up to DOT_CELLS of them.
+        const shownCells = [];
+        let left = DOT_CELLS;
         let total = 0;
         for (const p of d.paragraphs) {
-            const line = document.createElement("div");
-            line.className = "dot-line";
-            for (const ch of p.cells) {
-                total++;
-                if (drawn < DOT_CELLS) {
-                    line.appendChild(dotCell(ch));
-                    drawn++;
-                }
-            }
-            if (line.childNodes.length || drawn < DOT_CELLS) frag.appendChild(line);
+            total += p.cellCount;
+            if (left > 0) shownCells.push(Array.from(p.cells).slice(0, left).join(""));
+            left -= p.cellCount;
         }
-        ui.dots.replaceChildren(frag);
+        const key = shownCells.join("\n");
+        if (key !== drawn.dots) {
+            drawn.dots = key;
+            const frag = document.createDocumentFragment();
+            for (const cells of shownCells) {
+                const line = document.createElement("div");
+                line.className = "dot-line";
+                for (const ch of cells) line.appendChild(dotCell(ch));
+                frag.appendChild(line);
+            }
+            ui.dots.replaceChildren(frag);
+        }
         ui.dotsNote.hidden = total <= DOT_CELLS;
         bilingual(ui.dotsNote, `처음 ${DOT_CELLS}칸만 보입니다.`, `The first ${DOT_CELLS} cells are drawn.`);
     }
 
     function drawLines(d) {
-        const frag = document.createDocumentFragment();
-        let n = 0;
+        const lines = [];
         for (const p of d.paragraphs) {
-            for (const line of p.lines) {
-                if (n++ >= LIST_LINES) break;
+            for (const line of p.lines) if (lines.length < LIST_LINES) lines.push(line);
+            if (lines.length >= LIST_LINES) break;
+        }
+        const key = lines.join("\n");
+        if (key !== drawn.lines) {
+            drawn.lines = key;
+            const frag = document.createDocumentFragment();
+            for (const line of lines) {
                 const li = document.createElement("li");
                 li.textContent = line;
                 frag.appendChild(li);
             }
-            if (n >= LIST_LINES) break;
+            ui.lines.replaceChildren(frag);
         }
-        ui.lines.replaceChildren(frag);
         ui.linesNote.hidden = d.lineCount <= LIST_LINES;
         bilingual(ui.linesNote, `${d.lineCount}줄 가운데 처음 ${LIST_LINES}줄`, `The first ${LIST_LINES} of ${d.lineCount} lines`);
     }
@@ -256,7 +294,7 @@
     function announce(d) {
         clearTimeout(statusTimer);
         statusTimer = setTimeout(() => {
-            const cells = d.paragraphs.reduce((n, p) => n + Array.from(p.cells).length, 0);
+            const cells = d.paragraphs.reduce((n, p) => n + p.cellCount, 0);
             const differ = d.paragraphs.filter((p) => p.back !== p.text).length;
             const [ko, en] = GRADE_NAMES[d.grade];
             const plural = differ > 1 ? "s" : "";
@@ -285,15 +323,8 @@
         ui.brfCells.textContent = d.cells;
         if (!doc || doc.text !== d.text || doc.grade !== d.grade || doc.cells !== d.cells) {
             doc = d;
-            ui.braille.textContent = d.paragraphs.map((p) => p.cells).join("\n");
-            ui.back.replaceChildren(
-                ...d.paragraphs.map((p, i) => {
-                    const span = document.createElement("span");
-                    span.textContent = p.back + (i + 1 < d.paragraphs.length ? "\n" : "");
-                    if (p.back !== p.text) span.className = "differs";
-                    return span;
-                }),
-            );
+            drawBraille(d);
+            drawBack(d);
             drawDots(d);
             drawLines(d);
             announce(d);
