@@ -98,14 +98,18 @@ def test_cursor_cell_follows_the_caret(page):
     page.set_text(text)
     page.text.send_keys(Keys.CONTROL + Keys.HOME)
     seen = []
-    for _ in range(len(text.encode("utf-16-le")) // 2 + 1):
+    while not seen or page.caret() != seen[-1]:
         offset = page.caret()
         line, column, marked, width = page.cursor()
         assert (line, column) == expected_cursor(text, offset, 1, 20), f"caret at {offset}"
         assert marked == [column] and width >= 20
         seen.append(offset)
         page.text.send_keys(Keys.ARROW_RIGHT)
-    assert seen[-1] == len(text.encode("utf-16-le")) // 2  # the emoji was one step
+    # A step for each character: the emoji's two UTF-16 units are one.
+    steps = [0]
+    for c in text:
+        steps.append(steps[-1] + (2 if ord(c) > 0xFFFF else 1))
+    assert seen == steps
 
 
 def test_pressing_a_cell_moves_the_caret_to_its_character(page):
