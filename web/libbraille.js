@@ -122,7 +122,9 @@
                     if (!out) throw new Error("out of memory");
                     const again = check(call(out, size), name);
                     if (again !== n) {
-                        throw new BrailleError(`${name}: the result changed length (${n}, ${again})`);
+                        throw new BrailleError(
+                            `${name}: the result changed length (${n}, ${again})`,
+                        );
                     }
                 }
                 return heap().slice(out, out + n);
@@ -165,8 +167,18 @@
         // 2 Latin letters copied as they are) and cells, the cells of a display line.
         class Translator {
             constructor(options = {}) {
-                const grade = option(options.grade === undefined ? 1 : options.grade, "grade", 0, 2);
-                const cells = option(options.cells === undefined ? 32 : options.cells, "cells", 1, INT_MAX);
+                const grade = option(
+                    options.grade === undefined ? 1 : options.grade,
+                    "grade",
+                    0,
+                    2,
+                );
+                const cells = option(
+                    options.cells === undefined ? 32 : options.cells,
+                    "cells",
+                    1,
+                    INT_MAX,
+                );
                 this._handle = M._braille_new();
                 if (!this._handle) throw new Error("braille_new: out of memory");
                 if (registry) registry.register(this, this._handle, this);
@@ -209,12 +221,18 @@
             _forward(text) {
                 const h = this._live();
                 return withBytes(textBytes(text), (p, n) =>
-                    sized("braille_forward", (o, s) => M._braille_forward(h, p, n, o, s), 2 * n + 16),
+                    sized(
+                        "braille_forward",
+                        (o, s) => M._braille_forward(h, p, n, o, s),
+                        2 * n + 16,
+                    ),
                 );
             }
             _code(name, fn, code, guess) {
                 const h = this._live();
-                return withBytes(code, (p, n) => sized(name, (o, s) => fn(h, p, n, o, s), guess(n)));
+                return withBytes(code, (p, n) =>
+                    sized(name, (o, s) => fn(h, p, n, o, s), guess(n)),
+                );
             }
             _display(code) {
                 return this._code("braille_display", M._braille_display, code, (n) => 2 * n + 16);
@@ -271,12 +289,26 @@
                         try {
                             if (!cellOfChar || !charOfCell) throw new Error("out of memory");
                             const m = check(
-                                M._braille_positions(h, p, n, flags, cellOfChar, chars, charOfCell, cells),
+                                M._braille_positions(
+                                    h,
+                                    p,
+                                    n,
+                                    flags,
+                                    cellOfChar,
+                                    chars,
+                                    charOfCell,
+                                    cells,
+                                ),
                                 "braille_positions",
                             );
                             if (m <= cells) {
-                                const ints = (q, k) => new Int32Array(M.HEAPU8.buffer, q, k).slice();
-                                return { m, cellOfChar: ints(cellOfChar, chars), charOfCell: ints(charOfCell, m) };
+                                const ints = (q, k) =>
+                                    new Int32Array(M.HEAPU8.buffer, q, k).slice();
+                                return {
+                                    m,
+                                    cellOfChar: ints(cellOfChar, chars),
+                                    charOfCell: ints(charOfCell, m),
+                                };
                             }
                             cells = m;
                         } finally {
@@ -290,7 +322,9 @@
                 }
                 const display = asciiString(this._wrap(this._forward(text)));
                 if (display.length !== result.m) {
-                    throw new BrailleError(`braille_positions: ${result.m} cells, braille_wrap ${display.length}`);
+                    throw new BrailleError(
+                        `braille_positions: ${result.m} cells, braille_wrap ${display.length}`,
+                    );
                 }
                 return wrappedPositions(lines(display), result.cellOfChar, result.charOfCell);
             }
@@ -320,7 +354,9 @@
         }
         return {
             cellOfChar: Array.from(cellOfChar, place),
-            charOfCell: lineList.map((line, k) => charOfCell.slice(starts[k], starts[k] + line.length)),
+            charOfCell: lineList.map((line, k) =>
+                charOfCell.slice(starts[k], starts[k] + line.length),
+            ),
         };
     }
 
@@ -362,12 +398,16 @@
             if (!root.LIBBRAILLE_WASM) await loadScript(BASE + "libbraille-wasm-inline.js");
             return { wasmBinary: base64Bytes(root.LIBBRAILLE_WASM) };
         }
-        return { locateFile: (name) => (options.wasmUrl && name.endsWith(".wasm") ? options.wasmUrl : BASE + name) };
+        return {
+            locateFile: (name) =>
+                options.wasmUrl && name.endsWith(".wasm") ? options.wasmUrl : BASE + name,
+        };
     }
 
     async function factory() {
         if (nodeRequire) return nodeRequire("./libbraille-wasm.js");
-        if (typeof root.createLibbrailleWasm !== "function") await loadScript(BASE + "libbraille-wasm.js");
+        if (typeof root.createLibbrailleWasm !== "function")
+            await loadScript(BASE + "libbraille-wasm.js");
         return root.createLibbrailleWasm;
     }
 

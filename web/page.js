@@ -31,14 +31,14 @@
     };
     const MIN_CELLS = 10;
     const MAX_CELLS = 200;
-    const DOT_CELLS = 2000;   // cells the dot view draws at most
-    const LIST_LINES = 1000;  // display lines the list shows at most
-    const BRF_LINES = 25;     // lines of a BRF page
+    const DOT_CELLS = 2000; // cells the dot view draws at most
+    const LIST_LINES = 1000; // display lines the list shows at most
+    const BRF_LINES = 25; // lines of a BRF page
     const STATUS_DELAY = 600; // ms without typing before the live region speaks
 
     let translator = null;
     let cache = new Map(); // paragraph -> its braille, for the current grade and cells
-    let doc = null;        // the last translation: { text, grade, cells, paragraphs, ... }
+    let doc = null; // the last translation: { text, grade, cells, paragraphs, ... }
     let statusTimer = 0;
 
     // --- options ------------------------------------------------------------------------
@@ -214,7 +214,11 @@
             ui.dots.replaceChildren(frag);
         }
         ui.dotsNote.hidden = total <= DOT_CELLS;
-        bilingual(ui.dotsNote, `처음 ${DOT_CELLS}칸만 보입니다.`, `The first ${DOT_CELLS} cells are drawn.`);
+        bilingual(
+            ui.dotsNote,
+            `처음 ${DOT_CELLS}칸만 보입니다.`,
+            `The first ${DOT_CELLS} cells are drawn.`,
+        );
     }
 
     function drawLines(d) {
@@ -235,7 +239,11 @@
             ui.lines.replaceChildren(frag);
         }
         ui.linesNote.hidden = d.lineCount <= LIST_LINES;
-        bilingual(ui.linesNote, `${d.lineCount}줄 가운데 처음 ${LIST_LINES}줄`, `The first ${LIST_LINES} of ${d.lineCount} lines`);
+        bilingual(
+            ui.linesNote,
+            `${d.lineCount}줄 가운데 처음 ${LIST_LINES}줄`,
+            `The first ${LIST_LINES} of ${d.lineCount} lines`,
+        );
     }
 
     // The display row: the cursor's line as the display's cells, the cursor's cell marked. It
@@ -270,13 +278,17 @@
             `커서: ${c.line + 1}줄 ${c.column + 1}칸 (전체 ${d.lineCount}줄)`,
             `Cursor: line ${c.line + 1} of ${d.lineCount}, cell ${c.column + 1}`,
         );
-        for (const li of ui.lines.querySelectorAll("[aria-current]")) li.removeAttribute("aria-current");
+        for (const li of ui.lines.querySelectorAll("[aria-current]"))
+            li.removeAttribute("aria-current");
         const li = ui.lines.children[c.line];
         if (li) {
             li.setAttribute("aria-current", "true");
             // The list scrolls to the cursor's line; the page does not move.
             const top = li.offsetTop;
-            if (top < ui.lines.scrollTop || top + li.offsetHeight > ui.lines.scrollTop + ui.lines.clientHeight) {
+            if (
+                top < ui.lines.scrollTop ||
+                top + li.offsetHeight > ui.lines.scrollTop + ui.lines.clientHeight
+            ) {
                 ui.lines.scrollTop = top - ui.lines.clientHeight / 2;
             }
         }
@@ -305,7 +317,9 @@
                         : "다시 읽은 글이 원문과 같습니다."),
                 `${en[0].toUpperCase() + en.slice(1)}: ${cells} cells, ` +
                     `${d.lineCount} line${d.lineCount > 1 ? "s" : ""} of ${d.cells} cells. ` +
-                    (differ ? `Read back differs in ${differ} paragraph${plural}.` : "Read back matches the text."),
+                    (differ
+                        ? `Read back differs in ${differ} paragraph${plural}.`
+                        : "Read back matches the text."),
             );
         }, STATUS_DELAY);
     }
@@ -358,7 +372,9 @@
         for (const p of d.paragraphs) {
             const lines = translator.wrap(p.source, { ascii: true });
             for (const line of lines.length ? lines : [""]) {
-                const cells = Array.from(line, (ch) => brfCell(ch.charCodeAt(0))).join("").replace(/ +$/, "");
+                const cells = Array.from(line, (ch) => brfCell(ch.charCodeAt(0)))
+                    .join("")
+                    .replace(/ +$/, "");
                 let from = 0;
                 do {
                     put(cells.slice(from, from + d.cells));
@@ -401,7 +417,8 @@
             ui.text.addEventListener("input", schedule);
             ui.grade.addEventListener("change", schedule);
             ui.cells.addEventListener("input", schedule);
-            for (const ev of ["keyup", "click", "select", "focus"]) ui.text.addEventListener(ev, () => doc && showCursor());
+            for (const ev of ["keyup", "click", "select", "focus"])
+                ui.text.addEventListener(ev, () => doc && showCursor());
             document.addEventListener("selectionchange", () => {
                 if (document.activeElement === ui.text && doc) showCursor();
             });
@@ -409,7 +426,8 @@
             // Routing: a cell of the row moves the caret to the character of its braille.
             ui.row.addEventListener("click", (e) => {
                 const cell = e.target.closest(".cell.routable");
-                if (cell && shown) route(shown.d, shown.paragraph, shown.map[Number(cell.dataset.column)]);
+                if (cell && shown)
+                    route(shown.d, shown.paragraph, shown.map[Number(cell.dataset.column)]);
             });
             ui.download.addEventListener("keydown", (e) => {
                 if (e.key === " ") {
@@ -417,7 +435,8 @@
                     ui.download.click();
                 }
             });
-            if (!ui.text.value) ui.text.value = "점자는 손끝으로 읽는 글자입니다. Braille is read by touch.";
+            if (!ui.text.value)
+                ui.text.value = "점자는 손끝으로 읽는 글자입니다. Braille is read by touch.";
             render();
             say("준비되었습니다.", "Ready.");
             announce(doc);

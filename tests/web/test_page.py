@@ -225,7 +225,8 @@ def test_labels_languages_and_live_region(page):
     # Every label, heading and message has its English marked as English.
     english = "return Array.from(document.querySelectorAll(arguments[0])).filter(e => " \
               "!e.querySelector('[lang=en]')).map(e => e.outerHTML);"
-    assert driver.execute_script(english, "label, legend, h1, h2, h3, .button, #status, #cursor-place") == []
+    marked = "label, legend, h1, h2, h3, .button, #status, #cursor-place"
+    assert driver.execute_script(english, marked) == []
     status = page.by_id("status")
     assert status.get_attribute("role") == "status"
     page.set_text("읽기 😀")
