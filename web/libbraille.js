@@ -20,7 +20,6 @@
 })(typeof self !== "undefined" ? self : this, function (root, nodeRequire) {
     "use strict";
 
-    const GRADES = [0, 1, 2];
     const INT_MAX = 2147483647;
     const POSITIONS_WRAPPED = 1;
 
@@ -436,5 +435,5 @@
         };
     }
 
-    return { load, LOG, GRADES, BrailleError };
+    return { load, LOG, BrailleError };
 });
