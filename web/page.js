@@ -166,30 +166,42 @@
 
     // Each view is drawn again only when what it shows changed: typing in a long text changes
     // one paragraph.
-    const drawn = { braille: null, dots: null, lines: null };
+    const drawn = { dots: null, lines: null };
 
-    function drawBraille(d) {
-        const text = d.paragraphs.map((p) => p.cells).join("\n");
-        if (text !== drawn.braille) ui.braille.textContent = drawn.braille = text;
-    }
-
-    // The text read back, one span for each paragraph; a paragraph that reads back otherwise
-    // than it was written is marked.
-    function drawBack(d) {
-        const spans = ui.back.children;
+    // One span for each paragraph, its text from textOf(paragraph) and its class from
+    // classOf(paragraph); only the spans of paragraphs that changed are written.
+    function drawParagraphs(container, d, textOf, classOf) {
+        const spans = container.children;
         const last = d.paragraphs.length - 1;
         d.paragraphs.forEach((p, i) => {
             let span = spans[i];
-            if (!span) span = ui.back.appendChild(document.createElement("span"));
+            if (!span) span = container.appendChild(document.createElement("span"));
             // A paragraph's translation is one object for as long as the options hold.
             if (span.paragraph === p && span.last === (i === last)) return;
             span.paragraph = p;
             span.last = i === last;
-            span.textContent = p.back + (i < last ? "\n" : "");
-            span.className = p.back !== p.text ? "differs" : "";
+            span.textContent = textOf(p) + (i < last ? "\n" : "");
+            span.className = classOf(p);
         });
-        while (spans.length > d.paragraphs.length) ui.back.lastChild.remove();
+        while (spans.length > d.paragraphs.length) container.lastChild.remove();
     }
+
+    const drawBraille = (d) =>
+        drawParagraphs(
+            ui.braille,
+            d,
+            (p) => p.cells,
+            () => "",
+        );
+
+    // The text read back; a paragraph that reads back otherwise than it was written is marked.
+    const drawBack = (d) =>
+        drawParagraphs(
+            ui.back,
+            d,
+            (p) => p.back,
+            (p) => (p.back !== p.text ? "differs" : ""),
+        );
 
     function drawDots(d) {
         // The paragraphs' cells up to DOT_CELLS of them.
@@ -397,14 +409,28 @@
     }
 
     // --- start --------------------------------------------------------------------------
-    let pending = 0;
+    // A render runs at the next frame; after one that took long (a paragraph of many thousand
+    // characters), only once typing pauses, so that the box keeps up with the keys.
+    const SLOW_RENDER = 50; // ms
+    const TYPING_PAUSE = 250; // ms
+    let pending = false;
+    let timer = 0;
+    let lastCost = 0;
+    function run() {
+        pending = false;
+        const start = performance.now();
+        render();
+        lastCost = performance.now() - start;
+    }
     function schedule() {
         ui.page.dataset.state = "busy";
-        if (!pending) {
-            pending = requestAnimationFrame(() => {
-                pending = 0;
-                render();
-            });
+        if (lastCost > SLOW_RENDER) {
+            clearTimeout(timer);
+            pending = true;
+            timer = setTimeout(run, TYPING_PAUSE);
+        } else if (!pending) {
+            pending = true;
+            requestAnimationFrame(run);
         }
     }
 

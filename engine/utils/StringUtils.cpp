@@ -1,5 +1,6 @@
 #include "StringUtils.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -90,7 +91,10 @@ std::string WideToUtf8(const std::wstring& s) {
 }
 
 void AppendUtf8(const wchar_t* s, size_t n, std::string& out) {
-    out.reserve(out.size() + n);
+    // Room for n bytes at least, grown geometrically: reserving exactly what is needed (or less
+    // than the capacity, which libc++ takes as a request to shrink) would make a loop of short
+    // appends quadratic.
+    if (out.capacity() - out.size() < n) out.reserve(std::max(out.size() + n, 2 * out.capacity()));
     for (size_t i = 0; i < n; ++i) {
         // wchar_t is signed on some targets: a negative value lands above U+10FFFF.
         const auto u = static_cast<std::uint32_t>(s[i]);

@@ -294,3 +294,36 @@ def test_module_calls_and_errors(page):
                              "RangeError", "RangeError"]
     assert got["grade"] == 0
     assert got["freed"] == "the translator was freed"
+
+
+def test_long_paragraphs_take_linear_time(page):
+    """A paragraph eight times as long takes about eight times as long, not sixty-four."""
+    ratios = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        LibBraille.load().then((lib) => {
+            lib.setLogLevel(lib.LOG.WARN);
+            const t = lib.translator({});
+            const time = (f) => {
+                let best = Infinity;
+                for (let i = 0; i < 3; i++) {
+                    const start = performance.now();
+                    f();
+                    best = Math.min(best, performance.now() - start);
+                }
+                return Math.max(best, 0.5);
+            };
+            const text = (n) => "점자 braille 123 ".repeat(n / 16);
+            const out = {};
+            for (const [name, f] of [
+                ["toUnicode", (n) => lib.toUnicode("abc ".repeat(n / 4))],
+                ["cells", (n) => t.cells(text(n))],
+                ["wrap", (n) => t.wrap(text(n))],
+                ["positions", (n) => t.positions(text(n), { wrapped: true })],
+            ]) {
+                out[name] = time(() => f(262144)) / time(() => f(32768));
+            }
+            done(out);
+        }).catch((e) => done({ failed: String(e) }));
+    """)
+    assert "failed" not in ratios, ratios
+    assert all(r < 24 for r in ratios.values()), ratios
