@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser page's tests: the WebAssembly build (tools/build-web.sh), then the page driven in
-# headless Chromium (Debian's chromium and chromium-driver, through python3-selenium) and
-# checked against the native library and the braille command of a native build:
+# headless Chromium (Debian's chromium and chromium-driver, through python3-selenium; axe-core
+# from npm checks its accessibility) and checked against the native library and the braille
+# command of a native build:
 #   tools/test-web.sh [NATIVE_BUILD_DIR]      (default: build in the repository)
 # Installs what is missing with apt-get (as root). The log goes to build-web/test.log; prints
 # pytest's closing line (or what failed).
@@ -25,6 +26,14 @@ if ((${#missing[@]} > 0)); then
   echo "test-web: installing ${missing[*]}" >&2
   apt-get update -qq >&2
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# axe-core, the accessibility checker, from the npm registry at the version the lock file pins.
+if [[ ! -f $root/tests/web/node_modules/axe-core/axe.min.js ]]; then
+  if ! (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error) >&2; then
+    echo "test-web: npm ci in tests/web failed (axe-core from the npm registry)" >&2
+    exit 1
+  fi
 fi
 
 for f in "$native/libbraille.so" "$native/braille"; do

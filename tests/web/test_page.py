@@ -327,3 +327,29 @@ def test_long_paragraphs_take_linear_time(page):
     """)
     assert "failed" not in ratios, ratios
     assert all(r < 24 for r in ratios.values()), ratios
+
+
+AXE = browser.ROOT / "tests" / "web" / "node_modules" / "axe-core" / "axe.min.js"
+
+
+@pytest.mark.parametrize("scheme", ["light", "dark"])
+def test_accessibility_checker_finds_nothing(page, scheme):
+    """axe-core's rules (labels, names, ARIA, contrast, language, landmarks) on the page with
+    text whose read-back differs and a cell count out of range, in either colour scheme."""
+    if not AXE.exists():
+        pytest.fail(f"{AXE} is missing: run npm ci in tests/web (tools/test-web.sh does)")
+    driver = page.driver
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+        "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+    try:
+        page.set_text("점자 😀 hello\n둘째 문단")
+        page.by_id("cells").send_keys(Keys.CONTROL + "a", "5")
+        driver.execute_script(AXE.read_text(encoding="utf-8"))
+        violations = driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document).then(r => done(r.violations.map(v =>"
+            " `${v.id}: ${v.help} (${v.nodes.map(n => n.html.slice(0, 80)).join(' | ')})`)),"
+            " e => done([String(e)]));")
+    finally:
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    assert violations == []
