@@ -353,3 +353,31 @@ def test_accessibility_checker_finds_nothing(page, scheme):
     finally:
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
     assert violations == []
+
+
+def test_module_in_node():
+    """The same module under Node.js, which reads the .wasm beside it..."""
+    import json
+    import shutil
+    import subprocess
+
+    node = shutil.which("node") or shutil.which("nodejs")
+    if not node:
+        pytest.fail("no node on PATH (Debian's nodejs comes with emscripten)")
+    texts = [text for text, _, _ in CASES if "\0" not in text]
+    script = (
+        "const texts = JSON.parse(process.argv[1]);"
+        "require(process.argv[2]).load().then((lib) => {"
+        "  lib.setLogLevel(lib.LOG.WARN);"
+        "  const t = lib.translator({ cells: 20 });"
+        "  const handlers = ['uncaughtException', 'unhandledRejection']"
+        "    .map((e) => process.listenerCount(e));"
+        "  console.log(JSON.stringify([handlers, texts.map((s) => [t.cells(s), t.wrap(s)])]));"
+        "});"
+    )
+    run = subprocess.run([node, "-e", script, json.dumps(texts), str(browser.WEB / "libbraille.js")],
+                         capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0, run.stderr
+    with libbraille.Translator(cells=20) as t:
+        # ...and leaves the process's error handlers to the program.
+        assert json.loads(run.stdout) == [[0, 0], [[t.cells(s), t.wrap(s)] for s in texts]]
