@@ -263,7 +263,8 @@
     let shown = null;
     function showCursor() {
         const d = doc;
-        if (!d) return;
+        // Before the first translation, or while one of a changed text is pending.
+        if (!d || d.text !== ui.text.value) return;
         const c = cursor(d);
         if (shown && shown.d === d && shown.line === c.line && shown.column === c.column) return;
         shown = { d, line: c.line, column: c.column, paragraph: c.paragraph };
