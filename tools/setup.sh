@@ -31,11 +31,6 @@ have /usr/bin/arm-linux-gnueabihf-g++ || missing+=(g++-arm-linux-gnueabihf)
 have /usr/bin/qemu-arm || missing+=(qemu-user)
 have /usr/src/googletest/CMakeLists.txt || missing+=(googletest)
 have /usr/bin/valgrind || missing+=(valgrind)
-# The WebAssembly build and the browser tests of its page.
-have /usr/bin/emcc || missing+=(emscripten)
-have /usr/bin/chromium || missing+=(chromium)
-have /usr/bin/chromedriver || missing+=(chromium-driver)
-have "/usr/lib/python3/dist-packages/selenium" || missing+=(python3-selenium)
 
 # The cross C library has no iconv modules; those of Debian's libc6:armhf are unpacked (not
 # installed: its C library would take the cross one's place under qemu) for the ARM tests.
