@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ByteIO.h"
 
@@ -60,4 +62,46 @@ TEST(ByteWriter, ZeroCapacityOrNullBufferIsFullFromTheStart) {
     CByteWriter one(&b, 1);
     EXPECT_EQ(b, 0) << "the terminator is written at once";
     EXPECT_FALSE(one.Put('a'));
+}
+
+// A growing writer keeps the fixed writer's contract, with the capacity as the bound only.
+TEST(ByteWriter, GrowingStorageTakesOnlyWhatTheOutputNeedsUpToTheCapacity) {
+    std::vector<char> storage;
+    const size_t capacity = 100000;
+    CByteWriter w(storage, capacity);
+    EXPECT_LT(storage.size(), 1000u) << "nothing is taken up front";
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string piece = std::to_string(i) + ' ';
+        ASSERT_TRUE(w.PutString(piece.c_str()));
+        expected += piece;
+    }
+    EXPECT_STREQ(storage.data(), expected.c_str());
+    EXPECT_EQ(w.size(), expected.size());
+    EXPECT_EQ(w[static_cast<ptrdiff_t>(expected.size()) - 1], ' ');
+    EXPECT_LE(storage.size(), 2 * expected.size() + 256);
+    EXPECT_EQ(w.room(), capacity - 1 - expected.size());
+
+    // At the capacity it fills as the fixed writer does: whole appends, then full.
+    std::vector<char> small;
+    CByteWriter bounded(small, 4);
+    EXPECT_TRUE(bounded.Put('a', 'b'));
+    EXPECT_FALSE(bounded.Put('c', 'd'));
+    EXPECT_TRUE(bounded.full());
+    EXPECT_LE(small.size(), 4u);
+    EXPECT_STREQ(small.data(), "ab");
+
+    // A vector left larger by an earlier call is reused as it is, bounded by this capacity.
+    std::vector<char> reused(64, 'x');
+    CByteWriter again(reused, 3);
+    EXPECT_TRUE(again.Put('q', 'r'));
+    EXPECT_FALSE(again.Put('s'));
+    EXPECT_EQ(reused.size(), 64u);
+    EXPECT_STREQ(reused.data(), "qr");
+
+    std::vector<char> none;
+    CByteWriter zero(none, 0);
+    EXPECT_TRUE(zero.full());
+    EXPECT_FALSE(zero.Put('a'));
+    EXPECT_TRUE(none.empty());
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -233,8 +234,8 @@ int CBrailleTransMain::Backward(const BYTE* szInput, char* szOutput, int nOutput
     const size_t ilen = std::strlen(reinterpret_cast<const char*>(szInput));
     if (ilen == 0 || ilen > SIZE_MAX / kBackwardFactor) return 0;
 
-    m_text.assign(kBackwardFactor * ilen, 0);
-    m_cRevTrans.RevTrans(szInput, ilen, m_text.data(), m_text.size());
+    // The factor bounds the text; the buffer grows only as far as the text goes.
+    m_cRevTrans.RevTrans(szInput, ilen, m_text, kBackwardFactor * ilen);
 
     const size_t len = strnlen(m_text.data(), m_text.size());
     const size_t count = std::min(len, static_cast<size_t>(nOutputSize));
@@ -812,8 +813,8 @@ bool CBrailleTransMain::ForwardKsc(const std::string& ksc, size_t nChars, std::s
 void CBrailleTransMain::BackwardUtf8(const BYTE* code, size_t n, std::string& text) {
     text.clear();
     if (n == 0) return;
-    m_text.assign(kBackwardFactor * n, 0);
-    m_cRevTrans.RevTrans(code, n, m_text.data(), m_text.size());
+    if (n > SIZE_MAX / kBackwardFactor) throw std::bad_alloc();
+    m_cRevTrans.RevTrans(code, n, m_text, kBackwardFactor * n);
     AppendKscAsUtf8(m_text.data(), strnlen(m_text.data(), m_text.size()), text);
     TrimScratch(kKeepScratch);
 }

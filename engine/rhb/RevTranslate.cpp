@@ -14,3 +14,9 @@ int CRevTranslate::RevTrans(const BYTE* src, size_t srcLen, char* des, size_t de
     CByteWriter out(reinterpret_cast<BYTE*>(des), des ? desSize : 0);
     return m_pRevTransMain->TransMain(CByteReader::FromBounded(src, srcLen), out);
 }
+
+int CRevTranslate::RevTrans(const BYTE* src, size_t srcLen, std::vector<char>& des,
+                            size_t desSize) {
+    CByteWriter out(des, desSize);
+    return m_pRevTransMain->TransMain(CByteReader::FromBounded(src, srcLen), out);
+}

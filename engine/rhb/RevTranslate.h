@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "RevTransMain.h"
 #include "Types.h"
@@ -22,6 +23,8 @@ public:
     int RevTrans(const BYTE* src, char* des, size_t desSize);
     // The same for an input of at most srcLen bytes (it ends early at a zero byte).
     int RevTrans(const BYTE* src, size_t srcLen, char* des, size_t desSize);
+    // The same into des, which grows as the text comes, up to desSize bytes in all.
+    int RevTrans(const BYTE* src, size_t srcLen, std::vector<char>& des, size_t desSize);
 
     void RevTransInit() {}
     void SetRevTransOption(DWORD dwFlags) { m_pRevTransMain->SetRevTransOption(dwFlags); }

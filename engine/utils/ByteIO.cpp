@@ -1,5 +1,7 @@
 #include "ByteIO.h"
 
+#include <algorithm>
+
 CByteReader CByteReader::FromBounded(const BYTE* data, size_t maxLength) {
     if (!data) return CByteReader();
     const void* zero = std::memchr(data, 0, maxLength);
@@ -7,10 +9,34 @@ CByteReader CByteReader::FromBounded(const BYTE* data, size_t maxLength) {
         data, zero ? static_cast<size_t>(static_cast<const BYTE*>(zero) - data) : maxLength);
 }
 
+namespace {
+// The first size a growing writer takes: room for a word or a line without growing.
+constexpr size_t kFirstGrowth = 256;
+}  // namespace
+
 CByteWriter::CByteWriter(BYTE* buffer, size_t capacity)
     : m_pBuffer(capacity ? buffer : nullptr), m_nCapacity(buffer ? capacity : 0) {
     if (m_nCapacity) m_pBuffer[0] = 0;
     m_bFull = m_nCapacity == 0;
+    m_nAllocated = m_nCapacity;
+}
+
+CByteWriter::CByteWriter(std::vector<char>& storage, size_t capacity)
+    : m_pBuffer(nullptr), m_nCapacity(capacity), m_pStorage(&storage) {
+    m_bFull = m_nCapacity == 0;
+    if (m_bFull) return;
+    Grow(1);
+    m_pBuffer[0] = 0;
+}
+
+void CByteWriter::Grow(size_t need) {
+    std::vector<char>& v = *m_pStorage;
+    if (v.size() < need) {
+        const size_t doubled = v.size() > m_nCapacity / 2 ? m_nCapacity : 2 * v.size();
+        v.resize(std::min(m_nCapacity, std::max({need, doubled, kFirstGrowth})));
+    }
+    m_pBuffer = reinterpret_cast<BYTE*>(v.data());
+    m_nAllocated = std::min(v.size(), m_nCapacity);
 }
 
 bool CByteWriter::Put(const void* bytes, size_t n) {
@@ -19,6 +45,7 @@ bool CByteWriter::Put(const void* bytes, size_t n) {
         m_bFull = true;
         return false;
     }
+    if (m_nLength + n >= m_nAllocated) Grow(m_nLength + n + 1);
     std::memcpy(m_pBuffer + m_nLength, bytes, n);
     m_nLength += n;
     m_pBuffer[m_nLength] = 0;

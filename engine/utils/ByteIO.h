@@ -2,14 +2,16 @@
 //
 // CByteReader is a read-only view of an input of known length: any position outside
 // it reads as 0, so look-ahead and look-behind rules need no range checks of their own.
-// CByteWriter appends to a caller's buffer of fixed capacity and keeps it zero-terminated.
-// An append that does not fit in full is dropped and the writer becomes full; every later
-// append is dropped as well, so the buffer always holds a whole prefix of the output.
+// CByteWriter appends to a caller's buffer of fixed capacity, or to a vector that grows as the
+// output comes up to such a capacity, and keeps it zero-terminated. An append that does not
+// fit in full is dropped and the writer becomes full; every later append is dropped as well,
+// so the buffer always holds a whole prefix of the output.
 #ifndef BRAILLE_ENGINE_UTILS_BYTEIO_H
 #define BRAILLE_ENGINE_UTILS_BYTEIO_H
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "Types.h"
 
@@ -53,6 +55,10 @@ class CByteWriter {
 public:
     // capacity counts the terminating zero: at most capacity - 1 bytes of output fit.
     CByteWriter(BYTE* buffer, size_t capacity);
+    // Writes into storage, which grows (never shrinks) as appends need, so that the capacity is
+    // only the bound of the output and not memory taken up front. Its bytes past the
+    // terminator are left as they were. Growing can throw std::bad_alloc.
+    CByteWriter(std::vector<char>& storage, size_t capacity);
 
     // Appends n bytes, or nothing when they do not all fit. Returns whether they were written.
     bool Put(const void* bytes, size_t n);
@@ -83,10 +89,15 @@ public:
     const BYTE* data() const { return m_pBuffer; }
 
 private:
+    // Makes room for need bytes in all in the storage (within the capacity).
+    void Grow(size_t need);
+
     BYTE* m_pBuffer;
     size_t m_nCapacity;
     size_t m_nLength = 0;
     bool m_bFull = false;
+    std::vector<char>* m_pStorage = nullptr;
+    size_t m_nAllocated = 0;  // bytes of the buffer that exist: the capacity without storage
 };
 
 #endif  // BRAILLE_ENGINE_UTILS_BYTEIO_H
