@@ -316,7 +316,8 @@ void CBrailleDisplay::EnglishEnd(int q, std::string& text, bool bWide) {
 
 // --- Walks ---------------------------------------------------------------------------------------
 
-void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first) {
+void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first,
+                                Walk* last) {
     m_walk = walk;
     if (m_walk.math >= 0) m_front.m_bMath = m_walk.math != 0;
     if (m_walk.undefined >= 0) m_front.m_bUndefined = m_walk.undefined != 0;
@@ -324,6 +325,7 @@ void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& lin
     bool inRange = false;
     while (m_walk.pos < end) {
         int p = m_walk.pos;
+        if (last != nullptr) *last = m_walk;
         if (!inRange && UnitLast(p) >= from) {
             inRange = true;
             if (first != nullptr) *first = m_walk;
@@ -388,6 +390,7 @@ void DisplayScratch::Trim(size_t maxBytes) {
     ReleaseIfLarge(ksc, maxBytes);
     ReleaseIfLarge(lines, maxBytes);
     ReleaseIfLarge(unit, maxBytes);
+    ReleaseIfLarge(units, maxBytes);
 }
 
 // --- Measuring and word wrap ---------------------------------------------------------------------
@@ -545,12 +548,37 @@ int CBrailleDisplay::LastUnitStart(int from, int end) const {
     return last;
 }
 
-void CBrailleDisplay::RenderLine(Walk& start, int from, int end, std::string& text) {
+void CBrailleDisplay::RenderLine(Walk& start, int from, int end, std::string& text, Walk& next) {
     Walk walk = start;
+    Walk last;
+    last.pos = -1;
     std::wstring& line = m_scratch.line;
     line.clear();
-    ReadRange(walk, from, end, line, &start);
+    ReadRange(walk, from, end, line, &start, &last);
     DisplayBytes(line, m_scratch, text);
+    next = NextWalk(walk, last, end);
+}
+
+CBrailleDisplay::Walk CBrailleDisplay::NextWalk(const Walk& stop, const Walk& last, int end) const {
+    // The walk stops at the first unit that starts at or after end; a unit that starts before
+    // end and reaches past it belongs to the next line too.
+    return last.pos >= 0 && last.pos < end && UnitLast(last.pos) >= end ? last : stop;
+}
+
+void CBrailleDisplay::CutLine(const Walk& start, int end, const UnitLog& units, std::string& text,
+                              Walk& next) {
+    size_t kept = 0;
+    while (kept < units.size() && units[kept].first < end) ++kept;
+    std::wstring& line = m_scratch.line;
+    if (kept < units.size()) line.resize(units[kept].second);
+    // The markers up to end, as rendering up to end leaves them.
+    Walk walk = start;
+    Walk last;
+    last.pos = -1;
+    std::wstring none;
+    ReadRange(walk, INT_MAX, end, none, nullptr, &last);
+    DisplayBytes(line, m_scratch, text);
+    next = NextWalk(walk, last, end);
 }
 
 std::wstring CBrailleDisplay::Wrap(int cells) {
@@ -564,24 +592,27 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
     const int c = std::max(cells, 1);
     const size_t cellCount = static_cast<size_t>(c);
     std::string& text = m_scratch.bytes;
+    UnitLog& units = m_scratch.units;
+    UnitLog* const callerLog = m_pUnitLog;
     // The walk before the first unit of the current line. It starts from the state the call
-    // found, so the markers that measuring passes on the way do not reach the text before them.
+    // found, so the markers that measuring passes on the way do not reach the text before them;
+    // each line's rendering leaves it where the next line starts.
     Walk lineStart;
     lineStart.math = m_front.m_bMath ? 1 : 0;
     lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
+    Walk nextStart;
     for (int s = 0;;) {
         m_nWrapLine = s;
-        // Only the units of a line's last rendering are logged.
-        const size_t logged = m_pUnitLog != nullptr ? m_pUnitLog->size() : 0;
-        auto render = [&](int end) {
-            if (m_pUnitLog != nullptr) m_pUnitLog->resize(logged);
-            RenderLine(lineStart, s, end, text);
-        };
         CPoint w(0, 0);
         NextLine(CPoint(s, 0), w, c, n);
         const bool last = w == m_front.m_ptNull || w.x >= n || w.x <= s;
         if (last) w.x = n;
-        render(static_cast<int>(w.x));
+        // The line is read once, its units logged; a shorter line is that reading cut.
+        units.clear();
+        m_pUnitLog = &units;
+        RenderLine(lineStart, s, static_cast<int>(w.x), text, nextStart);
+        m_pUnitLog = callerLog;
+        const auto cut = [&](int end) { CutLine(lineStart, end, units, text, nextStart); };
         if (!last && text.size() > cellCount && text[cellCount] != ' ') {
             // The line came out wider than measured: break it at an earlier blank.
             const LONG measured = w.x;
@@ -596,7 +627,7 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
             // Else one unit less: a byte less could split a unit of several bytes.
             if (w.x <= s) w.x = LastUnitStart(s, static_cast<int>(measured));
             if (w.x <= s) w.x = measured;
-            render(static_cast<int>(w.x));
+            cut(static_cast<int>(w.x));
         }
         // Signs that measuring did not count can still overflow the line: break before its
         // last word, or else cut its last unit, until it fits or holds a single unit.
@@ -608,17 +639,19 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
             const int next = k > s ? k + 1 : LastUnitStart(s, end);
             if (next <= s) break;
             w.x = next;
-            render(next);
+            cut(next);
         }
         if (m_pUnitLog != nullptr) {
-            for (size_t k = logged; k < m_pUnitLog->size(); ++k)
-                (*m_pUnitLog)[k].second += result.size();
+            for (size_t k = 0; k < units.size() && units[k].first < w.x; ++k) {
+                m_pUnitLog->emplace_back(units[k].first, units[k].second + result.size());
+            }
         }
         AppendWidened(text, result);
         if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(-1, result.size());
         result += L"\r\n";
         if (w.x >= n) break;
         s = static_cast<int>(w.x);
+        lineStart = nextStart;
     }
     m_nWrapLine = -1;
 }

@@ -44,8 +44,9 @@ struct DisplayScratch {
     std::string bytes;  // its display bytes
     std::string utf8;   // the conversion of non-ASCII display text
     std::vector<char> ksc;
-    std::wstring lines;  // the lines of a word wrap
-    std::wstring unit;   // the cells of a wide symbol
+    std::wstring lines;                         // the lines of a word wrap
+    std::wstring unit;                          // the cells of a wide symbol
+    std::vector<std::pair<int, size_t>> units;  // the units of a word-wrap line, as logged
     // Frees the buffers that grew past maxBytes.
     void Trim(size_t maxBytes);
 };
@@ -78,8 +79,10 @@ public:
     std::string ReadUnit(int& p);
     // Walks on from walk while its position lies below end, appending to line the display text
     // of every unit whose last byte lies at or after from. When first is given, it receives the
-    // walk as it stood before the first such unit (the walk's end when there is none).
-    void ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first = nullptr);
+    // walk as it stood before the first such unit (the walk's end when there is none); when last
+    // is given, the walk as it stood before the last unit walked (unchanged when there is none).
+    void ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first = nullptr,
+                   Walk* last = nullptr);
     // The display bytes of a line read: its characters as KS C 5601 text, one byte per
     // character position.
     static std::string DisplayBytes(const std::wstring& line);
@@ -129,9 +132,17 @@ private:
     // The display text of an English cell, one cell wide or two with a start sign, and one
     // more with an end sign: the width measuring gives it.
     int EnglishWidth(int l, int iLen);
+    using UnitLog = std::vector<std::pair<int, size_t>>;
     // Renders positions from to end of the line, starting from the walk at *start, which then
-    // moves to the first unit rendered.
-    void RenderLine(Walk& start, int from, int end, std::string& text);
+    // moves to the first unit rendered. next receives the walk before the first unit whose last
+    // byte lies at or after end: where the line that starts at end starts its walk.
+    void RenderLine(Walk& start, int from, int end, std::string& text, Walk& next);
+    // The walk a line that ends at end hands on, from the walk where its walk stopped and the
+    // walk before its last unit.
+    Walk NextWalk(const Walk& stop, const Walk& last, int end) const;
+    // What RenderLine from start gives for a shorter end, cut from the rendering whose units
+    // (their first bytes and where their text starts) are logged: the text is not read again.
+    void CutLine(const Walk& start, int end, const UnitLog& units, std::string& text, Walk& next);
     // The cells a display line takes: control bytes take none, and blanks at its end spill
     // over.
     static size_t Cells(const std::string& text);
