@@ -35,7 +35,80 @@ void AppendWidened(const std::string& text, std::wstring& out) {
     for (char c : text) out += static_cast<wchar_t>(c);
 }
 
+// The display text of a one-byte unit that shows the same wherever it stands, 0 for the others.
+constexpr char SimpleCell(unsigned b) {
+    switch (b) {
+        case BRL_SEPARATOR:
+        case kBlankCode:
+        case BRL_BLANK:
+            return ' ';
+        case kSlashCell:
+            return '/';
+        case BRL_VOWEL_SEPARATOR:
+            return '-';
+        case kNumberCell:
+            return '#';
+        case BRL_JAMO_INDICATOR:
+            return 0;
+        default:
+            break;
+    }
+    if (IsHangulCell(b)) return static_cast<char>(b - 0x80);
+    if (IsControlByte(b)) return static_cast<char>(b);
+    return 0;
+}
+
+struct SimpleCellTable {
+    char cell[256];
+};
+
+constexpr SimpleCellTable MakeSimpleCells() {
+    SimpleCellTable t{};
+    for (unsigned b = 0; b < 256; ++b) t.cell[b] = SimpleCell(b);
+    return t;
+}
+
+constexpr SimpleCellTable kSimpleCells = MakeSimpleCells();
+
 }  // namespace
+
+// Display text as reading appends it, unit by unit: to a wide line, or to display bytes as long
+// as every character read is ASCII other than zero (those bytes are then the line's display
+// bytes). From the first other character on, the wide line takes over what came before.
+class CBrailleDisplay::Text {
+public:
+    explicit Text(std::wstring& wide) : m_wide(wide) {}
+    Text(std::wstring& wide, std::string& bytes) : m_wide(wide), m_bytes(&bytes) {}
+
+    bool Wide() const { return m_bytes == nullptr; }
+    size_t size() const { return m_bytes != nullptr ? m_bytes->size() : m_wide.size(); }
+    // An ASCII character other than zero.
+    void Put(char c) {
+        if (m_bytes != nullptr) {
+            m_bytes->push_back(c);
+        } else {
+            m_wide.push_back(static_cast<wchar_t>(c));
+        }
+    }
+    // The display text of a unit (KS C 5601 bytes), widened as a whole.
+    void PutUnit(const std::string& text) {
+        if (m_bytes != nullptr) {
+            bool plain = true;
+            for (char c : text) plain = plain && static_cast<unsigned char>(c) - 1u < 0x7Fu;
+            if (plain) {
+                m_bytes->append(text);
+                return;
+            }
+            m_wide.assign(m_bytes->begin(), m_bytes->end());
+            m_bytes = nullptr;
+        }
+        AppendWidened(text, m_wide);
+    }
+
+private:
+    std::wstring& m_wide;
+    std::string* m_bytes = nullptr;
+};
 
 CBrailleDisplay::CBrailleDisplay(CBrailleTransMain& front, const CByteReader& line, int nLineLength)
     : m_front(front),
@@ -99,7 +172,14 @@ int CBrailleDisplay::UnitLast(int p) const {
 }
 
 std::string CBrailleDisplay::ReadUnit(int& p) {
-    if (p < 0 || p >= m_nLen) return std::string();
+    std::string text;
+    ReadUnitInto(p, text);
+    return text;
+}
+
+void CBrailleDisplay::ReadUnitInto(int& p, std::string& text) {
+    text.clear();
+    if (p < 0 || p >= m_nLen) return;
     const BYTE b = m_line[p];
     const bool hasNext = p + 1 < m_nLen;
     const BYTE next = m_line[p + 1];
@@ -108,52 +188,47 @@ std::string CBrailleDisplay::ReadUnit(int& p) {
         case BRL_RESERVATION:
             if (hasNext && next == 0x80) {
                 ++p;
-                return "_+";
-            }
-            if (hasNext && next == 0x81) {
+                text = "_+";
+            } else if (hasNext && next == 0x81) {
                 ++p;
-                return "_:";
+                text = "_:";
             }
-            return std::string();
+            return;
         case BRL_ATSIGN:
         case BRL_UNDEFINED:
             if (hasNext) {
                 ApplyMarker(b, next);
                 ++p;
             }
-            return std::string();
+            return;
         case BRL_EXTENSION:
-            return WideUnit(p);
-        case BRL_SEPARATOR:
-        case kBlankCode:
-        case BRL_BLANK:
-            return " ";
-        case kSlashCell:
-            return "/";
-        case BRL_VOWEL_SEPARATOR:
-            return "-";
+            WideUnit(p, text);
+            return;
         case BRL_JAMO_INDICATOR:
-            return m_front.CheckWord(m_line, p) ? "=" : "";
-        case kNumberCell:
-            return "#";
+            if (m_front.CheckWord(m_line, p)) text = '=';
+            return;
         default:
             break;
     }
-    if (IsPunctCode(b)) return WideToKsc(m_front.m_cTransBuho.ConvBuho(p, m_line));
-    if (IsHangulCell(b)) return std::string(1, static_cast<char>(b - 0x80));
-    if (IsControlByte(b)) return std::string(1, static_cast<char>(b));
-    if (IsDigitCode(b)) return DigitUnit(p);
-    return EnglishUnit(p);
+    if (const char cell = kSimpleCells.cell[b]) {
+        text = cell;
+    } else if (IsPunctCode(b)) {
+        AppendKsc(m_front.m_cTransBuho.ConvBuho(p, m_line), text);
+    } else if (IsDigitCode(b)) {
+        DigitUnit(p, text);
+    } else {
+        EnglishUnit(p, text);
+    }
 }
 
-std::string CBrailleDisplay::DigitUnit(int p) {
+void CBrailleDisplay::DigitUnit(int p, std::string& text) {
     const BYTE b = m_line[p];
-    if (Grade2Text())
-        return std::string(1, b == BRL_DIGIT_ZERO ? '0' : static_cast<char>(b - 0x8F));
-    std::string text;
-    if (NumberSign(p)) text = "#";
+    if (Grade2Text()) {
+        text = b == BRL_DIGIT_ZERO ? '0' : static_cast<char>(b - 0x8F);
+        return;
+    }
+    if (NumberSign(p)) text = '#';
     text += static_cast<char>(b - 0x5F);
-    return text;
 }
 
 bool CBrailleDisplay::NumberSign(int p) const {
@@ -168,18 +243,23 @@ bool CBrailleDisplay::NumberSign(int p) const {
     return m_front.IsNumberSign(m_line.From(static_cast<size_t>(s)), p - s);
 }
 
-std::string CBrailleDisplay::EnglishUnit(int p) {
+void CBrailleDisplay::EnglishUnit(int p, std::string& text) {
     const BYTE b = m_line[p];
-    if (m_front.m_bUndefined) return std::string(1, static_cast<char>(b));
+    if (m_front.m_bUndefined) {
+        text = static_cast<char>(b);
+        return;
+    }
 
-    const bool start = !Grade2Text() && !m_front.m_bMath && m_front.IsFirstEng(m_line, p, false) &&
+    // After an English cell no passage starts, and before one none ends.
+    const bool start = !Grade2Text() && !m_front.m_bMath && !IsEnglishCell(m_line[p - 1]) &&
+                       m_front.IsFirstEng(m_line, p, false) &&
                        !m_front.CheckEngPrevWide(m_line, p) &&
                        !m_front.CheckEngPrevWideContinue(m_line, p);
-    std::string text;
     if (!start) {
-        text = std::string(1, static_cast<char>(b));
+        text = static_cast<char>(b);
     } else if (b != ';') {
-        text = std::string("0") + static_cast<char>(b);
+        text = '0';
+        text += static_cast<char>(b);
     } else if (p >= 1 && IsDigitCode(m_line[p - 1])) {
         text = "0";  // the letter sign after a number
     } else {
@@ -192,11 +272,10 @@ std::string CBrailleDisplay::EnglishUnit(int p) {
         while (q >= 0 && m_line[q] == BRL_BLANK) --q;
         text = hangulAfter && q >= 0 ? "0" : "0;";
     }
-    EnglishEnd(p, text, false);
-    return text;
+    if (!IsEnglishCell(m_line[p + 1])) EnglishEnd(p, text, false);
 }
 
-std::string CBrailleDisplay::WideUnit(int& p) {
+void CBrailleDisplay::WideUnit(int& p, std::string& out) {
     const BYTE c1 = m_line[p + 1];
     const BYTE c2 = m_line[p + 2];
     std::wstring& text = m_scratch.unit;
@@ -246,11 +325,10 @@ std::string CBrailleDisplay::WideUnit(int& p) {
     }
     const bool endCheck = englishLike && !greek && !(start && IsWideRoman(m_line, p + 3));
 
-    std::string out = start ? "0" : "";
-    out += WideToKsc(text);
+    if (start) out = '0';
+    AppendKsc(text, out);
     p += 2;
     if (endCheck) EnglishEnd(p, out, true);
-    return out;
 }
 
 bool CBrailleDisplay::OnlyBlanksAfter(int q, int end) const {
@@ -272,7 +350,7 @@ void CBrailleDisplay::EnglishEnd(int q, std::string& text, bool bWide) {
             // The mark ends the passage; some take Korean cells in its place.
             if (!sLogic.empty()) {
                 text.resize(r);
-                text += WideToKsc(sLogic);
+                AppendKsc(sLogic, text);
             }
             return;
         }
@@ -318,38 +396,69 @@ void CBrailleDisplay::EnglishEnd(int q, std::string& text, bool bWide) {
 
 void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first,
                                 Walk* last) {
+    Text out(line);
+    ReadRangeInto(walk, from, end, out, first, last);
+}
+
+void CBrailleDisplay::ReadRangeBytes(Walk& walk, int from, int end, std::string& bytes) {
+    std::wstring& line = m_scratch.line;
+    line.clear();
+    bytes.clear();
+    Text out(line, bytes);
+    ReadRangeInto(walk, from, end, out, nullptr, nullptr);
+    if (out.Wide()) DisplayBytes(line, m_scratch, bytes);
+}
+
+void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Walk* first,
+                                    Walk* last) {
     m_walk = walk;
     if (m_walk.math >= 0) m_front.m_bMath = m_walk.math != 0;
     if (m_walk.undefined >= 0) m_front.m_bUndefined = m_walk.undefined != 0;
     end = std::min(end, m_nLen);
-    bool inRange = false;
-    while (m_walk.pos < end) {
+    // Before the range only the markers count.
+    while (m_walk.pos < end && UnitLast(m_walk.pos) < from) {
         int p = m_walk.pos;
         if (last != nullptr) *last = m_walk;
-        if (!inRange && UnitLast(p) >= from) {
-            inRange = true;
-            if (first != nullptr) *first = m_walk;
+        const BYTE b = m_line[p];
+        // Reading a Hanja reads the cell after it back, which leaves the backward translator at
+        // the display grade.
+        if (b == BRL_EXTENSION && InRange(m_line[p + 1], 0xCA, 0xFD) &&
+            InRange(m_line[p + 2], 0xA1, 0xFE) && m_line[p + 3] != 0) {
+            m_front.SetBackwardOptionForDisplay();
         }
-        if (inRange) {
-            if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(p, line.size());
-            const std::string text = ReadUnit(p);
-            if (!text.empty()) AppendWidened(text, line);
-        } else {
-            // Before the range only the markers count.
-            const BYTE b = m_line[p];
-            // Reading a Hanja reads the cell after it back, which leaves the backward
-            // translator at the display grade.
-            if (b == BRL_EXTENSION && InRange(m_line[p + 1], 0xCA, 0xFD) &&
-                InRange(m_line[p + 2], 0xA1, 0xFE) && m_line[p + 3] != 0) {
-                m_front.SetBackwardOptionForDisplay();
-            }
-            p = UnitLast(p);
-            if (p > m_walk.pos) ApplyMarker(b, m_line[p]);
-        }
+        p = UnitLast(p);
+        if (p > m_walk.pos) ApplyMarker(b, m_line[p]);
         m_walk.pos = p + 1;
-        TakeMarkersAfterUnit();
+        if (m_line[m_walk.pos] == BRL_UNDEFINED) TakeMarkersAfterUnit();
     }
-    if (first != nullptr && !inRange) *first = m_walk;
+    if (first != nullptr) *first = m_walk;
+
+    const CByteReader line = m_line;
+    std::vector<std::pair<int, size_t>>* const log = m_pUnitLog;
+    std::string& unit = m_scratch.cells;
+    int pos = m_walk.pos;
+    while (pos < end) {
+        if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
+        if (log != nullptr) log->emplace_back(pos, out.size());
+        const BYTE b = line[pos];
+        if (const char cell = kSimpleCells.cell[b]) {
+            out.Put(cell);
+        } else if (IsEnglishCell(b) && IsEnglishCell(line[pos - 1]) &&
+                   IsEnglishCell(line[pos + 1])) {
+            // Inside an English word: no sign starts or ends the passage here.
+            out.Put(static_cast<char>(b));
+        } else {
+            ReadUnitInto(pos, unit);
+            if (!unit.empty()) out.PutUnit(unit);
+        }
+        ++pos;
+        if (line[pos] == BRL_UNDEFINED) {
+            m_walk.pos = pos;
+            TakeMarkersAfterUnit();
+            pos = m_walk.pos;
+        }
+    }
+    m_walk.pos = pos;
     walk = m_walk;
 }
 
@@ -390,6 +499,7 @@ void DisplayScratch::Trim(size_t maxBytes) {
     ReleaseIfLarge(ksc, maxBytes);
     ReleaseIfLarge(lines, maxBytes);
     ReleaseIfLarge(unit, maxBytes);
+    ReleaseIfLarge(cells, maxBytes);
     ReleaseIfLarge(units, maxBytes);
 }
 

@@ -46,6 +46,7 @@ struct DisplayScratch {
     std::vector<char> ksc;
     std::wstring lines;                         // the lines of a word wrap
     std::wstring unit;                          // the cells of a wide symbol
+    std::string cells;                          // the display text of one unit, as it is built
     std::vector<std::pair<int, size_t>> units;  // the units of a word-wrap line, as logged
     // Frees the buffers that grew past maxBytes.
     void Trim(size_t maxBytes);
@@ -83,6 +84,9 @@ public:
     // is given, the walk as it stood before the last unit walked (unchanged when there is none).
     void ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first = nullptr,
                    Walk* last = nullptr);
+    // The same, giving the display bytes of what it reads (those DisplayBytes gives for the
+    // line). bytes must not be a buffer of the front end's scratch other than its bytes.
+    void ReadRangeBytes(Walk& walk, int from, int end, std::string& bytes);
     // The display bytes of a line read: its characters as KS C 5601 text, one byte per
     // character position.
     static std::string DisplayBytes(const std::wstring& line);
@@ -105,6 +109,9 @@ public:
     void Wrap(int cells, std::wstring& result);
 
 private:
+    // Where reading puts display text; see BrailleDisplay.cpp.
+    class Text;
+
     // The last byte of the unit at p as display reading and as measuring divide the line.
     int UnitLast(int p) const;
     int MeasuredUnitLast(int p, int iLen) const;
@@ -124,9 +131,12 @@ private:
     // Whether the digit at p shows the number sign: where display reading starts a number, and
     // at the start of a wrapped line that goes on with one.
     bool NumberSign(int p) const;
-    std::string DigitUnit(int p);
-    std::string EnglishUnit(int p);
-    std::string WideUnit(int& p);
+    // ReadUnit into text (KS C 5601 bytes), which it replaces.
+    void ReadUnitInto(int& p, std::string& text);
+    void ReadRangeInto(Walk& walk, int from, int end, Text& out, Walk* first, Walk* last);
+    void DigitUnit(int p, std::string& text);
+    void EnglishUnit(int p, std::string& text);
+    void WideUnit(int& p, std::string& text);
     void EnglishEnd(int q, std::string& text, bool bWide);
     bool OnlyBlanksAfter(int q, int end) const;
     // The display text of an English cell, one cell wide or two with a start sign, and one

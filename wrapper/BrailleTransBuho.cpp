@@ -44,6 +44,22 @@ bool Inside(const CByteReader& line, int p) {
 int Length(const CByteReader& line) {
     return static_cast<int>(line.size());
 }
+// The first position from from on that holds b, or -1.
+int FindAfter(const CByteReader& line, int from, BYTE b) {
+    const int len = Length(line);
+    if (from < 0) from = 0;
+    if (from >= len) return -1;
+    const void* hit = std::memchr(line.data() + from, b, static_cast<size_t>(len - from));
+    return hit != nullptr ? static_cast<int>(static_cast<const BYTE*>(hit) - line.data()) : -1;
+}
+// The last position up to from that holds b, or -1.
+int FindBefore(const CByteReader& line, int from, BYTE b) {
+    const BYTE* data = line.data();
+    for (int q = std::min(from, Length(line) - 1); q >= 0; --q) {
+        if (data[q] == b) return q;
+    }
+    return -1;
+}
 
 // A one-cell undefined block (0xD8 0x84 x 0xD8 0x85) starts at q: the Korean search jumps it.
 bool SkipsUndefinedBlock(const CByteReader& line, int q, int len) {
@@ -70,11 +86,10 @@ int FullStopLeng(const CByteReader& line) {
 
 // A table string as wide characters, one per byte, up to its terminator.
 std::wstring Widen(const char (&s)[7]) {
-    std::wstring w;
-    for (size_t i = 0; i < sizeof s && s[i] != 0; ++i) {
-        w.push_back(static_cast<wchar_t>(static_cast<unsigned char>(s[i])));
-    }
-    return w;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
+    size_t n = 0;
+    while (n < sizeof s && b[n] != 0) ++n;
+    return std::wstring(b, b + n);
 }
 // One character of a table string; a terminator gives the empty string.
 std::wstring WidenChar(char c) {
@@ -144,26 +159,57 @@ UINT CBrailleTransBuho::IsPrevEng(int nStartPos, BYTE* pszChars) {
     return PrevEng(Line(pszChars), nStartPos);
 }
 
+// The walks of PrevEng and NextEng go from a position to one next to it or past an undefined
+// block, as the bytes there say, so every position on a walk leads to the walk's answer. On the
+// line begun, the positions of the last walk that it reached without passing a block are kept
+// with that answer: a later walk that comes to one of them stops there, so reading a line from
+// left to right walks each stretch once.
 UINT CBrailleTransBuho::PrevEng(const CByteReader& line, int p) const {
     if (!Inside(line, p)) return 0;
-    int q = p - 1;
+    const bool memo = IsIndexedLine(line);
+    const int top = p - 1;
+    int q = top;
+    int low = top;  // the lowest position reached before any block was passed
+    bool jumped = false, merged = false;
+    UINT result = kAll;
     while (q >= 0) {
+        if (memo && q >= m_prevWalk.low && q <= m_prevWalk.high) {
+            result = m_prevWalk.result;
+            merged = true;
+            break;
+        }
         const BYTE c = line[q];
-        if (IsEnglishCell(c)) return 1;
+        if (IsEnglishCell(c)) {
+            result = 1;
+            break;
+        }
         if (q >= 1) {
             if (c == 0x85 && line[q - 1] == 0xD8) {
                 q -= 5;  // a one-cell undefined block D8 84 x D8 85
+                jumped = true;
                 continue;
             }
             if (SpecialAt(line, q - 1) || (q >= 2 && SpecialAt(line, q - 2))) {
+                if (!jumped) low = q - 1;
                 --q;
                 continue;
             }
         }
-        if (IsHangulCell(c)) return 0;
+        if (IsHangulCell(c)) {
+            result = 0;
+            break;
+        }
+        if (!jumped) low = q - 1;
         --q;
     }
-    return kAll;
+    if (memo && top >= 0) {
+        if (merged && !jumped) {
+            m_prevWalk.high = std::max(m_prevWalk.high, top);
+        } else {
+            m_prevWalk = {std::max(low, 0), top, result};
+        }
+    }
+    return result;
 }
 
 UINT CBrailleTransBuho::IsNextEng(int nStartPos, BYTE* pszChars) {
@@ -175,27 +221,44 @@ UINT CBrailleTransBuho::NextEng(const CByteReader& line, int p) const {
     if (p < 0) return 0;
     const int len = Length(line);
     if (p >= len) return kAll;
-    for (int q = p + 1; q < len;) {
+    const bool memo = IsIndexedLine(line);
+    const int first = p + 1;
+    int q = first;
+    int high = first;  // the highest position reached before any block was passed
+    bool jumped = false, merged = false;
+    UINT result = kAll;
+    while (q < len) {
+        if (memo && q >= m_nextWalk.low && q <= m_nextWalk.high) {
+            result = m_nextWalk.result;
+            merged = true;
+            break;
+        }
         const BYTE c = line[q];
-        if (IsEnglishCell(c)) return 1;
+        if (IsEnglishCell(c)) {
+            result = 1;
+            break;
+        }
         if (c == 0xD8 && q + 1 < len && line[q + 1] == 0x84) {
             q += 5;
+            jumped = true;
             continue;
         }
-        if (SpecialAt(line, q)) {
-            ++q;
-            continue;
-        }
-        if (IsHangulCell(c)) {
-            if (SpecialAt(line, q - 1) || (q >= 2 && SpecialAt(line, q - 2))) {
-                ++q;
-                continue;
-            }
-            return 0;
+        if (IsHangulCell(c) && !SpecialAt(line, q) &&
+            !(SpecialAt(line, q - 1) || (q >= 2 && SpecialAt(line, q - 2)))) {
+            result = 0;
+            break;
         }
         ++q;
+        if (!jumped) high = q;
     }
-    return kAll;
+    if (memo && first < len) {
+        if (merged && !jumped) {
+            m_nextWalk.low = std::min(m_nextWalk.low, first);
+        } else {
+            m_nextWalk = {first, std::min(high, len), result};
+        }
+    }
+    return result;
 }
 
 int CBrailleTransBuho::GetLeng(int nStartPos, BYTE* sLine) {
@@ -308,8 +371,9 @@ int CBrailleTransBuho::LeftParenthesis(const CByteReader& line, int p) const {
     if (p <= 0) return -1;
     int count = 0;
     const int from = p - 1 < Length(line) - 1 ? p - 1 : Length(line) - 1;
+    const BYTE* data = line.data();
     for (int q = from; q >= 0; --q) {
-        const BYTE c = line[q];
+        const BYTE c = data[q];
         if (c == kRightParen) {
             ++count;
         } else if (c == kLeftParen) {
@@ -354,13 +418,10 @@ std::wstring CBrailleTransBuho::ConvBuho(int nStartPos, const CByteReader& line)
         }
     }
 
-    for (int i = 0; i < kPunTableRows; ++i) {
-        if (m_sPunTable[i].m_cExtCode == c) {
-            m_nIdx = static_cast<UINT>(i);
-            return Symbol(i, line, p);
-        }
-    }
-    return std::wstring();
+    // The first row of a code: rows 0-31 hold the codes 0x80-0x9F in order.
+    const int i = c - 0x80;
+    m_nIdx = static_cast<UINT>(i);
+    return Symbol(i, line, p);
 }
 
 std::wstring CBrailleTransBuho::ExtensionSymbol(int i, int nStartPos, BYTE* sLine) {
@@ -539,6 +600,10 @@ void CBrailleTransBuho::BeginLine(const CByteReader& line) {
     m_bIndexed = false;
     m_nFullStopLeng = -1;
     m_bKoreanAheadBuilt = false;
+    m_prevWalk = Walk();
+    m_nextWalk = Walk();
+    m_doubleCount = MarkCount();
+    m_singleCount = MarkCount();
     m_doubleQuotes.clear();
     m_singleQuotes.clear();
 }
@@ -565,6 +630,21 @@ int CBrailleTransBuho::MarksBefore(const CByteReader& line, int p, BYTE mark) {
         int count = 0;
         for (int q = 0; q < p; ++q) count += line[q] == mark;
         return count;
+    }
+    // Reading from left to right counts on from the position asked for before; a position
+    // further back builds the index.
+    MarkCount& counted = mark == kDoubleQuot ? m_doubleCount : m_singleCount;
+    if (!m_bIndexed && p >= counted.pos) {
+        const int end = std::min(p, Length(line));
+        const BYTE* const stop = line.data() + end;
+        for (const BYTE* q = line.data() + counted.pos;
+             (q = static_cast<const BYTE*>(std::memchr(q, mark, static_cast<size_t>(stop - q)))) !=
+             nullptr;
+             ++q) {
+            ++counted.count;
+        }
+        counted.pos = end;
+        return counted.count;
     }
     if (!m_bIndexed) {
         for (size_t q = 0; q < line.size(); ++q) {
@@ -719,7 +799,6 @@ std::wstring CBrailleTransBuho::Parenthesis(int iLangu, const CByteReader& line,
             return std::wstring();
     }
     const PunTable& row = m_sPunTable[c - 0x80];
-    const int len = Length(line);
 
     if (iLangu == 1 && m_nDisplayGradeofBrl == 2 && m_nDataType == TXTTYPE) {
         return WidenChar(row.m_tcSymbol);
@@ -727,31 +806,18 @@ std::wstring CBrailleTransBuho::Parenthesis(int iLangu, const CByteReader& line,
 
     int start = p, end = p;
     if (c == close) {
-        for (int q = p - 1; q >= 0; --q) {
-            if (line[q] == open) {
-                start = q;
-                break;
-            }
-        }
+        const int q = FindBefore(line, p - 1, open);
+        if (q >= 0) start = q;
     } else {
-        for (int q = p + 1; q < len; ++q) {
-            if (line[q] == close) {
-                end = q;
-                break;
-            }
-        }
+        const int q = FindAfter(line, p + 1, close);
+        if (q >= 0) end = q;
     }
     const UINT ps = PrevEng(line, start), ns = NextEng(line, start);
     const UINT pe = PrevEng(line, end);
     UINT ne = NextEng(line, end);
     if (pe != 0 && ne == 0) {
-        ne = 0;
-        for (int q = start; q < end; ++q) {
-            if (line[q] == kBlank) {
-                ne = 1;
-                break;
-            }
-        }
+        ne = start < end &&
+             std::memchr(line.data() + start, kBlank, static_cast<size_t>(end - start)) != nullptr;
     }
 
     bool english;
@@ -782,13 +848,7 @@ std::wstring CBrailleTransBuho::ParenthesisKoreanOpen(const CByteReader& line, i
     const int len = Length(line);
     if (IsDash(line[p - 1])) return L"82";
 
-    int closing = -1;
-    for (int q = p + 1; q < len; ++q) {
-        if (line[q] == kRightParen) {
-            closing = q;
-            break;
-        }
-    }
+    const int closing = FindAfter(line, p + 1, kRightParen);
     if (closing >= 0) {
         if (IsDash(line[closing + 1])) return L"82";
         for (int q = p - 1; q >= 0 && line[q] != kBlank; --q) {
@@ -833,13 +893,7 @@ std::wstring CBrailleTransBuho::ParenthesisKoreanOpen(const CByteReader& line, i
 std::wstring CBrailleTransBuho::ParenthesisKoreanClose(int iLangu, const CByteReader& line,
                                                        int p) const {
     if (IsDash(line[p + 1])) return L"82";
-    int k = -1;
-    for (int q = p - 1; q >= 0; --q) {
-        if (line[q] == kLeftParen) {
-            k = q;
-            break;
-        }
-    }
+    const int k = FindBefore(line, p - 1, kLeftParen);
     if (k < 0) return Widen(m_sPunTable[kRightParen - 0x80].m_tcHanCom);
     if (k >= 1 && IsDash(line[k - 1])) return L"82";
 

@@ -75,6 +75,7 @@ public:
     static BOOL SpecialAt(const CByteReader& line, int p) {
         if (p < 0 || static_cast<size_t>(p) >= line.size()) return false;
         const BYTE c = line[p];
+        if (c < 0x80 || (c > 0x85 && (c < 0xD5 || c > 0xD8))) return false;
         const BYTE prev = line[p - 1];  // 0 at position 0
         if (c == 0xD5) return p >= 1 && line[p + 1] == 0x80;
         if (c == 0x80 || c == 0x81) return prev == 0xD5;
@@ -124,8 +125,24 @@ private:
     mutable int m_nFullStopLeng = -1;  // -1: not found yet
     mutable bool m_bKoreanAheadBuilt = false;
     mutable std::vector<BYTE> m_koreanAhead;
+    // Positions low to high of the line begun, all of which lead PrevEng's (NextEng's) walk to
+    // result; none when low > high.
+    struct Walk {
+        int low = 1;
+        int high = 0;
+        UINT result = 0;
+    };
+    mutable Walk m_prevWalk;
+    mutable Walk m_nextWalk;
     std::vector<int> m_doubleQuotes;  // positions of the marks on m_indexedLine
     std::vector<int> m_singleQuotes;
+    // The marks of a kind before pos on m_indexedLine, until the index is built.
+    struct MarkCount {
+        int pos = 0;
+        int count = 0;
+    };
+    MarkCount m_doubleCount;
+    MarkCount m_singleCount;
 
     static const int kPunTableRows = 36;
     static const PunTable m_sPunTable[kPunTableRows];

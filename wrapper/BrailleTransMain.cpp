@@ -668,17 +668,6 @@ CByteReader DisplayLine(const BYTE* s) {
     return Line(s);
 }
 
-// Copies the display bytes of line into szOutput, at most nOutputSize of them.
-int CopyDisplay(const std::wstring& line, DisplayScratch& scratch, BYTE* szOutput,
-                int nOutputSize) {
-    if (line.empty()) return 0;
-    std::string& bytes = scratch.bytes;
-    CBrailleDisplay::DisplayBytes(line, scratch, bytes);
-    const size_t count = std::min(bytes.size(), static_cast<size_t>(nOutputSize));
-    std::memcpy(szOutput, bytes.data(), count);
-    return static_cast<int>(count);
-}
-
 }  // namespace
 
 char* CBrailleTransMain::TransForwardReadData(BYTE* szInput, int& nStartPos, int nLineLength) {
@@ -709,11 +698,13 @@ int CBrailleTransMain::TransForwardReadDisplay2(const BYTE* szInput, int nStartS
         if (display.size() > 0) {
             const int end = nEndPos == -1 ? display.size() : nEndPos;
             CBrailleDisplay::Walk walk;
-            std::wstring& line = m_displayScratch.line;
-            line.clear();
-            display.ReadRange(walk, nStartSavePos, end, line);
-            if (szOutput != nullptr && nOutputSize > 0)
-                result = CopyDisplay(line, m_displayScratch, szOutput, nOutputSize);
+            std::string& bytes = m_displayScratch.bytes;
+            display.ReadRangeBytes(walk, nStartSavePos, end, bytes);
+            if (szOutput != nullptr && nOutputSize > 0) {
+                const size_t count = std::min(bytes.size(), static_cast<size_t>(nOutputSize));
+                if (count > 0) std::memcpy(szOutput, bytes.data(), count);
+                result = static_cast<int>(count);
+            }
         }
     } catch (const std::exception&) {
         result = 0;
@@ -829,10 +820,7 @@ void CBrailleTransMain::ReadDisplay(const BYTE* code, size_t n, std::string& dis
     CBrailleDisplay reader(*this, CByteReader(code, n));
     reader.SetUnitLog(units);
     CBrailleDisplay::Walk walk;
-    std::wstring& line = m_displayScratch.line;
-    line.clear();
-    reader.ReadRange(walk, 0, reader.size(), line);
-    if (!line.empty()) CBrailleDisplay::DisplayBytes(line, m_displayScratch, display);
+    reader.ReadRangeBytes(walk, 0, reader.size(), display);
     m_displayScratch.Trim(kKeepScratch);
 }
 

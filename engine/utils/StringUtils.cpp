@@ -182,6 +182,17 @@ std::string WideToKsc(const std::wstring& text) {
     return std::string(ksc.data());
 }
 
+void AppendKsc(const std::wstring& text, std::string& out) {
+    if (!IsAscii(text)) {
+        out += WideToKsc(text);
+        return;
+    }
+    for (wchar_t c : text) {
+        if (c == 0) break;
+        out += static_cast<char>(c);
+    }
+}
+
 size_t WellFormedUtf8(const char* s, size_t n, size_t* chars) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
     size_t count = 0, i = 0;

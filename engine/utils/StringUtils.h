@@ -58,6 +58,8 @@ std::wstring KscToWide(const std::string& text);
 // Wide characters as KS C 5601 text, through UTF-8 (WideToUtf8, then decode_UTF8): characters
 // without a KS C 5601 form become blanks. ASCII text is copied as it is.
 std::string WideToKsc(const std::wstring& text);
+// WideToKsc(text) appended to out.
+void AppendKsc(const std::wstring& text, std::string& out);
 
 // The length (1-4) of the well-formed UTF-8 sequence that starts the n > 0 bytes at s, with its
 // code point in u; 0 when s begins none (an overlong form, a surrogate, a value above U+10FFFF,
