@@ -31,8 +31,9 @@ void AppendWidened(const std::string& text, std::wstring& out) {
             return;
         }
     }
-    // Character by character: a range of another character type would go through a temporary.
-    for (char c : text) out += static_cast<wchar_t>(c);
+    const size_t at = out.size();
+    out.resize(at + text.size());
+    for (size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<wchar_t>(text[i]);
 }
 
 // The display text of a one-byte unit that shows the same wherever it stands, 0 for the others.
@@ -213,7 +214,12 @@ void CBrailleDisplay::ReadUnitInto(int& p, std::string& text) {
     if (const char cell = kSimpleCells.cell[b]) {
         text = cell;
     } else if (IsPunctCode(b)) {
-        AppendKsc(m_front.m_cTransBuho.ConvBuho(p, m_line), text);
+        // Word wrap measures a line's symbols before it renders them.
+        if (m_nWrapLine >= 0) {
+            AppendKsc(Symbol(p), text);
+        } else {
+            AppendKsc(m_front.m_cTransBuho.ConvBuho(p, m_line), text);
+        }
     } else if (IsDigitCode(b)) {
         DigitUnit(p, text);
     } else {
@@ -392,6 +398,22 @@ void CBrailleDisplay::EnglishEnd(int q, std::string& text, bool bWide) {
     }
 }
 
+const std::wstring& CBrailleDisplay::Symbol(int p) {
+    std::wstring& cells = m_scratch.symbol;
+    SymbolMemo& memo = m_symbols[static_cast<unsigned>(p) % kSymbolMemo];
+    if (memo.pos == p && p >= 0) {
+        cells.assign(memo.cells, memo.len);
+        return cells;
+    }
+    cells = m_front.m_cTransBuho.ConvBuho(p, m_line);
+    if (cells.size() <= sizeof memo.cells / sizeof memo.cells[0]) {
+        memo.pos = p;
+        memo.len = static_cast<unsigned char>(cells.size());
+        std::copy(cells.begin(), cells.end(), memo.cells);
+    }
+    return cells;
+}
+
 // --- Walks ---------------------------------------------------------------------------------------
 
 void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& line, Walk* first,
@@ -501,6 +523,7 @@ void DisplayScratch::Trim(size_t maxBytes) {
     ReleaseIfLarge(unit, maxBytes);
     ReleaseIfLarge(cells, maxBytes);
     ReleaseIfLarge(units, maxBytes);
+    ReleaseIfLarge(symbol, maxBytes);
 }
 
 // --- Measuring and word wrap ---------------------------------------------------------------------
@@ -530,6 +553,11 @@ int CBrailleDisplay::UnitStartFrom(int from, int target) const {
 
 int CBrailleDisplay::EnglishWidth(int l, int iLen) {
     const BYTE b = m_line[l];
+    // Inside an English word (no marker is an English cell): neither a start nor an end sign.
+    if (l >= 1 && l + 1 < iLen && IsEnglishCell(b) && IsEnglishCell(m_line[l - 1]) &&
+        IsEnglishCell(m_line[l + 1])) {
+        return 1;
+    }
     int width = 1;
     if (m_front.IsFirstEng(m_line, l, false)) {
         const bool noLetterSign = b == ';' && ((l >= 1 && IsDigitCode(m_line[l - 1])) ||
@@ -564,6 +592,12 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
     int last = start > INT_MIN ? start - 1 : start;
     for (int l = start; icnt > 0 && l >= 0 && l < iLen && m_line[l] != 0;) {
         const BYTE b = m_line[l];
+        if (IsHangulCell(b) || b == BRL_BLANK) {
+            // One byte, one cell: most of a Korean line.
+            last = l++;
+            if (++count >= icnt) break;
+            continue;
+        }
         const int unitLast = MeasuredUnitLast(l, iLen);
         int width;
         if (b == BRL_EXTENSION) {
@@ -580,7 +614,7 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
         } else if (b == kBlankCode || IsHangulCell(b) || b == kNumberCell || b == BRL_BLANK) {
             width = 1;
         } else if (IsPunctCode(b)) {
-            width = static_cast<int>(m_front.m_cTransBuho.ConvBuho(l, m_line).size());
+            width = static_cast<int>(Symbol(l).size());
             if (count + width > icnt) {
                 // The symbol does not fit: the line ends before it.
                 ptEnd.x = l - 1;
@@ -664,8 +698,12 @@ void CBrailleDisplay::RenderLine(Walk& start, int from, int end, std::string& te
     last.pos = -1;
     std::wstring& line = m_scratch.line;
     line.clear();
-    ReadRange(walk, from, end, line, &start, &last);
-    DisplayBytes(line, m_scratch, text);
+    text.clear();
+    // Kept as bytes while it is plain ASCII, which its display bytes then are.
+    Text out(line, text);
+    ReadRangeInto(walk, from, end, out, &start, &last);
+    m_bWideLine = out.Wide();
+    if (m_bWideLine) DisplayBytes(line, m_scratch, text);
     next = NextWalk(walk, last, end);
 }
 
@@ -679,15 +717,22 @@ void CBrailleDisplay::CutLine(const Walk& start, int end, const UnitLog& units, 
                               Walk& next) {
     size_t kept = 0;
     while (kept < units.size() && units[kept].first < end) ++kept;
+    // The logged offsets count characters, which are the bytes of a plain ASCII line.
     std::wstring& line = m_scratch.line;
-    if (kept < units.size()) line.resize(units[kept].second);
+    if (kept < units.size()) {
+        if (m_bWideLine) {
+            line.resize(units[kept].second);
+        } else {
+            text.resize(units[kept].second);
+        }
+    }
     // The markers up to end, as rendering up to end leaves them.
     Walk walk = start;
     Walk last;
     last.pos = -1;
     std::wstring none;
     ReadRange(walk, INT_MAX, end, none, nullptr, &last);
-    DisplayBytes(line, m_scratch, text);
+    if (m_bWideLine) DisplayBytes(line, m_scratch, text);
     next = NextWalk(walk, last, end);
 }
 

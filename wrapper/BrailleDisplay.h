@@ -48,6 +48,7 @@ struct DisplayScratch {
     std::wstring unit;                          // the cells of a wide symbol
     std::string cells;                          // the display text of one unit, as it is built
     std::vector<std::pair<int, size_t>> units;  // the units of a word-wrap line, as logged
+    std::wstring symbol;                        // the cells of a punctuation code
     // Frees the buffers that grew past maxBytes.
     void Trim(size_t maxBytes);
 };
@@ -142,6 +143,8 @@ private:
     // The display text of an English cell, one cell wide or two with a start sign, and one
     // more with an end sign: the width measuring gives it.
     int EnglishWidth(int l, int iLen);
+    // The display cells of the punctuation code at p (ConvBuho), remembered.
+    const std::wstring& Symbol(int p);
     using UnitLog = std::vector<std::pair<int, size_t>>;
     // Renders positions from to end of the line, starting from the walk at *start, which then
     // moves to the first unit rendered. next receives the walk before the first unit whose last
@@ -166,6 +169,17 @@ private:
     int m_nLineLength;
     Walk m_walk;
     int m_nWrapLine = -1;  // the start of the line Wrap measures and renders, -1 outside Wrap
+    // The cells of the punctuation codes converted last, by position: measuring converts a
+    // line's symbols and rendering takes them from here. A symbol's cells depend only on the
+    // line and its position.
+    struct SymbolMemo {
+        int pos = -1;
+        unsigned char len = 0;
+        wchar_t cells[8];
+    };
+    static const int kSymbolMemo = 64;
+    SymbolMemo m_symbols[kSymbolMemo];
+    bool m_bWideLine = false;  // the line Wrap rendered last is held as wide characters
     std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
 };
 
