@@ -109,7 +109,112 @@ constexpr char kClosingCellsAfter[] = "32814067-'";
 constexpr char kLowerCells[] = "1234678";
 constexpr char kLowerMarks[] = ",;:.!)?";
 
+// The cells whose own rows IsPassedOver skips in some contexts.
+enum : unsigned char { PASS_NONE, PASS_COMMA_N, PASS_DASH, PASS_AC };
+
+// The rows that can match at a first cell c and the cell s after it (0 when none is compared):
+// those that begin with c and are one cell long or go on with s, in table order, each list
+// ended by kNoRow. Derived from engtblbuf once; unusable (ok false) should the pool not hold it.
+constexpr int kFirstCell = 0x21;
+constexpr int kLastCell = 0x7E;
+constexpr int kCells = kLastCell - kFirstCell + 1;
+constexpr uint16_t kNoRow = 0xFFFF;
+
+struct PairRows {
+    uint16_t start[kCells][kCells + 1];  // [c - kFirstCell][s ? s - kFirstCell + 1 : 0]
+    uint16_t pool[4 * REV_ENG_ROWS];
+    bool ok;
+};
+
+const PairRows& PairIndex() {
+    static const struct Built {
+        PairRows p = {};
+        Built() {
+            size_t used = 0;
+            p.ok = true;
+            const auto list = [&](BYTE c, BYTE s) {
+                const size_t start = used;
+                for (int r = 0; r < REV_ENG_ROWS && p.ok; ++r) {
+                    const char* comp = engtblbuf[r].comp;
+                    if (BYTE(comp[0]) != c || (comp[1] != 0 && BYTE(comp[1]) != s)) continue;
+                    p.ok = used + 1 < sizeof(p.pool) / sizeof(p.pool[0]);
+                    if (p.ok) p.pool[used++] = static_cast<uint16_t>(r);
+                }
+                p.ok = p.ok && used < sizeof(p.pool) / sizeof(p.pool[0]);
+                if (p.ok) p.pool[used++] = kNoRow;
+                return static_cast<uint16_t>(start);
+            };
+            for (int c = kFirstCell; c <= kLastCell && p.ok; ++c) {
+                uint16_t* start = p.start[c - kFirstCell];
+                const uint16_t alone = list(BYTE(c), 0);
+                for (int i = 0; i <= kCells; ++i) start[i] = alone;
+                bool goesOn[256] = {};
+                for (const RevEngTable& row : engtblbuf) {
+                    if (BYTE(row.comp[0]) == c) goesOn[BYTE(row.comp[1])] = true;
+                }
+                for (int s = kFirstCell; s <= kLastCell && p.ok; ++s) {
+                    if (goesOn[s]) start[s - kFirstCell + 1] = list(BYTE(c), BYTE(s));
+                }
+            }
+        }
+    } built;
+    return built.p;
+}
+
+// The list of PairIndex for c and s, or null when there is none for them.
+const uint16_t* PairList(BYTE c, BYTE s) {
+    const PairRows& p = PairIndex();
+    if (!p.ok || c < kFirstCell || c > kLastCell || (s != 0 && (s < kFirstCell || s > kLastCell))) {
+        return nullptr;
+    }
+    return p.pool + p.start[c - kFirstCell][s ? s - kFirstCell + 1 : 0];
+}
+
 }  // namespace
+
+const CRevTransEng::RowInfo* CRevTransEng::RowInfos() {
+    static const struct Built {
+        RowInfo rows[REV_ENG_ROWS] = {};
+        Built() {
+            for (int r = 0; r < REV_ENG_ROWS; ++r) {
+                const RevEngTable& row = engtblbuf[r];
+                RowInfo& info = rows[r];
+                info.compLen = static_cast<unsigned char>(std::strlen(row.comp));
+                for (size_t k = 0; k < 4 && k < info.compLen; ++k) {
+                    info.key |= uint32_t{BYTE(row.comp[k])} << (8 * k);
+                    info.mask |= uint32_t{0xFF} << (8 * k);
+                }
+                // The first test of the condition, on the character before the cells.
+                info.afterWordChar = std::strncmp(row.comm, "xc", 2) == 0 ? -1
+                                     : row.comm[0] == 'c'                 ? 1
+                                                                          : 0;
+                info.replLen = static_cast<unsigned char>(std::strlen(row.repl));
+                info.state = -1;
+                for (const auto& s : kStates) {
+                    if (std::strcmp(row.repl, s.repl) == 0) {
+                        info.state = static_cast<signed char>(s.state);
+                        info.special = s.special;
+                        break;
+                    }
+                }
+                info.termination = std::strcmp(row.repl, kTermination) == 0;
+                // What follows that first test holds everywhere.
+                info.rest =
+                    static_cast<unsigned char>(info.afterWordChar < 0 ? 2 : info.afterWordChar);
+                const char* rest = row.comm + info.rest;
+                info.always = rest[std::strspn(rest, "a")] == 0;
+                info.wholeWord = std::strcmp(row.comm, "xce") == 0;
+                info.pass = std::strcmp(row.comp, ",n") == 0   ? PASS_COMMA_N
+                            : std::strcmp(row.comp, "-") == 0  ? PASS_DASH
+                            : std::strcmp(row.comp, "ac") == 0 ? PASS_AC
+                                                               : PASS_NONE;
+                info.initial = info.compLen == 1 && info.wholeWord && IsDefendLetter(row.comp[0]);
+                info.passedOver = info.wholeWord || info.pass != PASS_NONE;
+            }
+        }
+    } built;
+    return built.rows;
+}
 
 BYTE CRevTransEng::Src(ptrdiff_t i) const {
     return m_input[m_origin + i];
@@ -132,7 +237,11 @@ void CRevTransEng::Emit(char c) {
 }
 
 void CRevTransEng::Emit(const char* text, size_t n) {
-    for (size_t i = 0; i < n; ++i) Emit(text[i]);
+    // As many as Emit(char) one by one would keep.
+    n = std::min(n, kConvWordSize - 1 - std::min(m_convLen, kConvWordSize - 1));
+    std::memcpy(m_conv + m_convLen, text, n);
+    m_convLen += n;
+    m_conv[m_convLen] = 0;
 }
 
 int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinfo* info,
@@ -154,6 +263,7 @@ int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinf
         }
     }
     m_srcLen = static_cast<ptrdiff_t>(src.size());
+    m_src = src.data();
     m_word = mCurrWord;
     m_conv = mConvWord;
     m_strIndex = strIndex;
@@ -245,17 +355,17 @@ int CRevTransEng::FindCurrWord() {
     int p = m_strIndex[IDX_END];
     m_strIndex[IDX_SPACES] = 0;
     if (!m_bContinued) m_strIndex[IDX_STOP] = STOP_NONE;
-    while (p < m_srcLen && Src(p) == ' ') {
+    while (p < m_srcLen && m_src[p] == ' ') {
         ++p;
         ++m_strIndex[IDX_SPACES];
     }
     const int start = p;
-    m_wordLen = 0;
-    while (p < m_srcLen && IsEnglishCell(Src(p)) && m_wordLen + 1 < kCurrWordSize) {
-        m_word[m_wordLen++] = static_cast<char>(Src(p++));
-    }
+    const ptrdiff_t end = std::min<ptrdiff_t>(m_srcLen, p + ptrdiff_t{kCurrWordSize - 1});
+    size_t n = 0;
+    while (p < end && IsEnglishCell(m_src[p])) m_word[n++] = static_cast<char>(m_src[p++]);
+    m_wordLen = n;
     // A word longer than the buffer is read in pieces; the next piece goes on with its state.
-    m_bCut = p < m_srcLen && IsEnglishCell(Src(p));
+    m_bCut = p < m_srcLen && IsEnglishCell(m_src[p]);
     // The full stop of St. belongs to the word.
     if (m_wordLen == 2 && m_word[0] == ',' && m_word[1] == '/' && Src(p) == kFullStopCode) {
         m_word[m_wordLen++] = static_cast<char>(Src(p++));
@@ -267,13 +377,18 @@ int CRevTransEng::FindCurrWord() {
 
 void CRevTransEng::DoExceptionProcess() {
     // Cells of the upper braille-ASCII half, and the apostrophe code, as the table writes them.
-    static const char kFrom[] = "{|}~`\x86";
-    static const char kTo[] = "[\\]^@'";
-    for (size_t i = 0; i < m_wordLen; ++i) {
-        if (const char* hit = m_word[i] ? std::strchr(kFrom, m_word[i]) : nullptr) {
-            m_word[i] = kTo[hit - kFrom];
-        }
-    }
+    static constexpr char kFrom[] = "{|}~`\x86";
+    static constexpr char kTo[] = "[\\]^@'";
+    struct Map {
+        char to[256];
+    };
+    static constexpr Map kMap = [] {
+        Map m{};
+        for (int b = 0; b < 256; ++b) m.to[b] = static_cast<char>(b);
+        for (size_t i = 0; kFrom[i]; ++i) m.to[BYTE(kFrom[i])] = kTo[i];
+        return m;
+    }();
+    for (size_t i = 0; i < m_wordLen; ++i) m_word[i] = kMap.to[BYTE(m_word[i])];
 }
 
 void CRevTransEng::ConvEngByTbl() {
@@ -282,16 +397,31 @@ void CRevTransEng::ConvEngByTbl() {
     m_strIndex[IDX_CURSOR] = 0;
     if (!m_bContinued) m_strIndex[IDX_STATE] = ST_NORMAL;
     if (m_bYakja) DoExceptionProcess();
-    for (int row; (row = FindTblIndex()) >= 0;) ConvWord(&engtblbuf[row], 0, m_rowStart);
+    ReadByTable();
 }
 
-int CRevTransEng::FindTblIndex() {
+int CRevTransEng::NextKeyed(const RowInfo* rows, const uint16_t*& list, int r, int last,
+                            uint32_t window) {
+    if (!list) {
+        while (r <= last && (window & rows[r].mask) != rows[r].key) ++r;
+        return r;
+    }
+    for (; *list != kNoRow && *list <= last; ++list) {
+        const int k = *list;
+        if (k >= r && (window & rows[k].mask) == rows[k].key) return k;
+    }
+    return last + 1;
+}
+
+void CRevTransEng::ReadByTable() {
     int& cursor = m_strIndex[IDX_CURSOR];
     int& state = m_strIndex[IDX_STATE];
     const IdxEngTable* index = idxtblbuf ? idxtblbuf : DefaultRevEngIndex();
+    const RowInfo* rows = RowInfos();
+    const bool math = m_info->bMath;
     while (static_cast<size_t>(cursor) < m_wordLen) {
         // A text longer than its buffer goes out in parts.
-        if (m_convLen + kMaxStepText >= kConvWordSize && !Flush()) return -1;
+        if (m_convLen + kMaxStepText >= kConvWordSize && !Flush()) return;
         const char c = m_word[cursor];
 
         if (!m_bYakja) {
@@ -299,7 +429,7 @@ int CRevTransEng::FindTblIndex() {
             continue;
         }
 
-        if (IsUpper(c) || (m_info->bMath && IsAsciiLetter(BYTE(c)))) {
+        if (IsUpper(c) || (math && IsAsciiLetter(BYTE(c)))) {
             bool upper = state == ST_CAPITAL_WORD || state == ST_LETTER_CAPITAL_WORD;
             if (state == ST_CAPITAL_NEXT || state == ST_LETTER_CAPITAL) {
                 upper = !IsAsciiLetter(BYTE(LastWritten()));
@@ -310,45 +440,73 @@ int CRevTransEng::FindTblIndex() {
             continue;
         }
 
+        if (c == '#' && m_strIndex[IDX_STOP] == STOP_AFTER_LETTER_SIGN) {
+            // A number after a letter sign is left to the number translator.
+            m_strIndex[IDX_STOP] = STOP_HERE;
+            return;
+        }
         const int entry = BYTE(c) - 0x21;
         int first = 0, last = -1;
         if (entry >= 0 && entry < ENG_INDEX_ENTRIES && index[entry].ch[0] != 0) {
             first = std::max(index[entry].iStart, 0);
             last = std::min(index[entry].iEnd, REV_ENG_ROWS - 1);
         }
-        if (m_strIndex[IDX_STOP] == STOP_AFTER_LETTER_SIGN && c == '#') {
-            // A number after a letter sign is left to the number translator.
-            m_strIndex[IDX_STOP] = STOP_HERE;
-            return -1;
-        }
-        bool taken = false;
-        for (int r = first; r <= last; ++r) {
-            const RevEngTable& row = engtblbuf[r];
-            // Every row's cells are non-empty: a row whose first cell differs cannot match.
-            if (row.comp[0] != m_word[cursor]) continue;
-            const char here = Cell(cursor);
+        // The rows are matched against the next four cells, 0 past the word, as their keys
+        // hold them (past four, against the rest of the word). Under a letter sign, or for a
+        // digit of a number, only a row of one cell can match. The window changes only when a
+        // termination row is taken.
+        uint32_t window = 0;
+        size_t left = 0;
+        int wordChar = 0;
+        const auto at = [&] {
+            const char here = m_word[cursor];
+            left = m_wordLen - static_cast<size_t>(cursor);
             const bool single = state == ST_LETTER || state == ST_LETTER_CAPITAL ||
                                 state == ST_LETTER_CAPITAL_WORD ||
                                 (state == ST_NUMBER && here >= 'a' && here <= 'j');
-            const size_t compLen = std::strlen(row.comp);
-            const size_t n = single ? 1 : compLen;
-            const size_t left = m_wordLen - std::min(m_wordLen, static_cast<size_t>(cursor));
-            if (n > left || compLen != n || std::memcmp(m_word + cursor, row.comp, n) != 0) {
+            const BYTE* w = reinterpret_cast<const BYTE*>(m_word + cursor);
+            window = w[0];
+            if (!single && left > 1) {
+                window |= uint32_t{w[1]} << 8;
+                if (left > 2) window |= uint32_t{w[2]} << 16;
+                if (left > 3) window |= uint32_t{w[3]} << 24;
+            }
+            wordChar = IsChar(LastWritten()) ? 1 : -1;
+        };
+        at();
+        const uint16_t* list = PairList(BYTE(c), BYTE(window >> 8));
+        bool taken = false;
+        for (int r = first; (r = NextKeyed(rows, list, r, last, window)) <= last; ++r) {
+            const RowInfo& ri = rows[r];
+            const size_t compLen = ri.compLen;
+            if (compLen > 4 &&
+                (compLen > left ||
+                 std::memcmp(m_word + cursor + 4, engtblbuf[r].comp + 4, compLen - 4) != 0)) {
                 continue;
             }
-            if (!IsCorrectIdx(row) || IsPassedOver(row)) continue;
-            SetNextCompare(row);
-            m_rowStart = cursor;
+            // The first test of the condition, then the rest of it.
+            if (ri.afterWordChar == -wordChar || (!ri.always && !IsCorrectIdx(r))) continue;
+            if (ri.passedOver && IsPassedOver(r)) continue;
+            SetNextCompare(r);
+            const int rowStart = cursor;
             cursor += static_cast<int>(compLen);
             taken = true;
-            if (std::strcmp(row.repl, kTermination) == 0) {
+            if (ri.termination) {
+                // An ASCII termination: the rows after it are tried from the new cursor.
                 state = ST_NORMAL;
                 if (static_cast<size_t>(cursor) >= m_wordLen) break;
+                at();
+                list = nullptr;
                 continue;
             }
-            return r;
+            if (!ri.special && state == ST_NORMAL) {
+                Emit(engtblbuf[r].repl, ri.replLen);
+            } else {
+                ConvWord(r, 0, rowStart);
+            }
+            break;
         }
-        if (taken) continue;  // an ASCII termination: read on from the new cursor
+        if (taken) continue;
 
         // No row: the cell stands for itself.
         const bool capital = state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT;
@@ -356,7 +514,6 @@ int CRevTransEng::FindTblIndex() {
         if (state == ST_CAPITAL_NEXT) state = ST_NORMAL;
         ++cursor;
     }
-    return -1;
 }
 
 void CRevTransEng::ReadUncontracted() {
@@ -387,7 +544,7 @@ void CRevTransEng::ReadUncontracted() {
             state = signs == 2 ? ST_CAPITAL_WORD : ST_CAPITAL_NEXT;
             break;
         default:
-            ConvWord(nullptr, c, cursor);
+            ConvWord(-1, c, cursor);
             ++cursor;
             return;
     }
@@ -401,32 +558,23 @@ void CRevTransEng::ReadUncontracted() {
     }
 }
 
-bool CRevTransEng::IsSpecial(const char* repl) {
-    for (const auto& s : kStates) {
-        if (s.special && repl[0] == s.repl[0] && std::strcmp(repl, s.repl) == 0) return true;
-    }
-    return false;
-}
-
-void CRevTransEng::SetNextCompare(const RevEngTable& row) {
+void CRevTransEng::SetNextCompare(int r) {
     m_strIndex[IDX_PREV] = m_strIndex[IDX_STATE];
-    for (const auto& s : kStates) {
-        if (row.repl[0] == s.repl[0] && std::strcmp(row.repl, s.repl) == 0) {
-            m_strIndex[IDX_STATE] = s.state;
-            return;
-        }
-    }
+    const int state = RowInfos()[r].state;
+    if (state >= 0) m_strIndex[IDX_STATE] = state;
 }
 
-void CRevTransEng::ConvWord(const RevEngTable* row, char ch, int rowStart) {
-    if (row && IsSpecial(row->repl)) return;
+void CRevTransEng::ConvWord(int r, char ch, int rowStart) {
     int& state = m_strIndex[IDX_STATE];
     const char* text = &ch;
     size_t n = 1;
-    if (row) {
-        text = (state == ST_ASCII_NEXT || state == ST_ASCII || state == ST_PLUS_NUMBER) ? row->comp
-                                                                                        : row->repl;
-        n = std::strlen(text);
+    if (r >= 0) {
+        const RevEngTable& row = engtblbuf[r];
+        const RowInfo& info = RowInfos()[r];
+        if (info.special) return;
+        const bool cells = state == ST_ASCII_NEXT || state == ST_ASCII || state == ST_PLUS_NUMBER;
+        text = cells ? row.comp : row.repl;
+        n = cells ? info.compLen : info.replLen;
     }
     if (n == 0) return;
     switch (state) {
@@ -485,8 +633,9 @@ void CRevTransEng::ConvWord(const RevEngTable* row, char ch, int rowStart) {
 
 // --- Conditions ----------------------------------------------------------------------------
 
-bool CRevTransEng::IsCorrectIdx(const RevEngTable& row) const {
-    const size_t compLen = std::strlen(row.comp);
+bool CRevTransEng::IsCorrectIdx(int r) const {
+    const RevEngTable& row = engtblbuf[r];
+    const size_t compLen = RowInfos()[r].compLen;
     const int cursor = m_strIndex[IDX_CURSOR];
     const auto test = [&](char code, int pos) {
         switch (code) {
@@ -499,21 +648,22 @@ bool CRevTransEng::IsCorrectIdx(const RevEngTable& row) const {
             case 'n':
                 return IsNumber(pos, compLen);
             case 'b':
-                return IsBegging(row);
+                return IsBegging(row.comp, compLen);
             case 'd':
-                return IsEnd(row);
+                return IsEnd(compLen);
             case 'm':
                 return IsMiddle(compLen);
             case 'e':
-                return IsMatch(row);
+                return IsMatch(row.comp, compLen);
             case '~':
                 return Src(m_wordStart + cursor + 1) == kTildeCode;
             default:
                 return IsEqualChar(SetChar(pos, compLen), code);
         }
     };
-    int pos = 1;
-    for (const char* c = row.comm; *c;) {
+    const size_t rest = RowInfos()[r].rest;
+    int pos = rest > 0 ? 2 : 1;
+    for (const char* c = row.comm + rest; *c;) {
         bool ok = true;
         if (*c == 'x') {
             // Negates c and s; before any other letter it has no effect and the letter goes.
@@ -534,29 +684,32 @@ bool CRevTransEng::IsCorrectIdx(const RevEngTable& row) const {
     return true;
 }
 
-bool CRevTransEng::IsPassedOver(const RevEngTable& row) const {
+bool CRevTransEng::IsPassedOver(int r) const {
+    const RowInfo& info = RowInfos()[r];
     const int cursor = m_strIndex[IDX_CURSOR];
-    const size_t compLen = std::strlen(row.comp);
-    const ptrdiff_t after = m_wordStart + cursor + static_cast<ptrdiff_t>(compLen);
-    const bool wholeWord = std::strcmp(row.comm, "xce") == 0;
+    const ptrdiff_t after = m_wordStart + cursor + static_cast<ptrdiff_t>(info.compLen);
     // A whole word before a full-width letter.
-    if (wholeWord && Src(after) == BRL_EXTENSION && Src(after + 1) == 0xA3 &&
+    if (info.wholeWord && Src(after) == BRL_EXTENSION && Src(after + 1) == 0xA3 &&
         Src(after + 2) >= 0xC1 && Src(after + 2) <= 0xFA) {
         return true;
     }
-    if (std::strcmp(row.comp, ",n") == 0) {
-        if (cursor >= 3 && std::memcmp(m_word + cursor - 3, "brl", 3) == 0) return true;
-        if (Cell(cursor - 2) == ',' && Cell(cursor - 4) == ',') return true;
-        if (Cell(cursor - 2) == ',' && Src(m_wordStart + cursor + 2) == ',') return true;
+    switch (info.pass) {
+        case PASS_COMMA_N:
+            if (cursor >= 3 && std::memcmp(m_word + cursor - 3, "brl", 3) == 0) return true;
+            if (Cell(cursor - 2) == ',' && Cell(cursor - 4) == ',') return true;
+            if (Cell(cursor - 2) == ',' && Src(m_wordStart + cursor + 2) == ',') return true;
+            break;
+        case PASS_DASH:
+            if (Cell(cursor + 1) == ';') return true;
+            break;
+        case PASS_AC:
+            if (Cell(cursor - 1) == '\\') return true;
+            break;
+        default:
+            break;
     }
-    if (std::strcmp(row.comp, "-") == 0 && Cell(cursor + 1) == ';') return true;
-    if (std::strcmp(row.comp, "ac") == 0 && Cell(cursor - 1) == '\\') return true;
     // A one-letter wordsign before a full stop and a letter (an initial).
-    if (compLen == 1 && wholeWord && IsDefendLetter(row.comp[0]) && Src(after) == kFullStopCode &&
-        IsAsciiLetter(Src(after + 1))) {
-        return true;
-    }
-    return false;
+    return info.initial && Src(after) == kFullStopCode && IsAsciiLetter(Src(after + 1));
 }
 
 char CRevTransEng::SetChar(int pos, size_t compLen) const {
@@ -593,9 +746,28 @@ bool CRevTransEng::IsTPC(const char* str, size_t n, size_t i, bool sAfterApostro
     if (i >= n) return true;
     const char c = str[i];
     const char prev = i > 0 ? str[i - 1] : 0;
-    if (c == ' ' || c == '\n' || c == '\r' || c == 0 || c == '7' || c == '8') return true;
-    if (InSet(c, "\"',-012346")) return prev != '9';
-    return sAfterApostrophe && (c == 's' || c == 'S') && prev == '\'';
+    switch (c) {
+        case ' ':
+        case '\n':
+        case '\r':
+        case 0:
+        case '7':
+        case '8':
+            return true;
+        case '"':
+        case '\'':
+        case ',':
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '6':
+            return prev != '9';
+        default:
+            return sAfterApostrophe && (c == 's' || c == 'S') && prev == '\'';
+    }
 }
 
 size_t CRevTransEng::SetEndPosition(const char* str, size_t n, bool sAfterApostrophe) {
@@ -625,7 +797,7 @@ int CRevTransEng::CorrectedCursor() const {
     return m_strIndex[IDX_CURSOR] - signs;
 }
 
-bool CRevTransEng::IsBegging(const RevEngTable& row) const {
+bool CRevTransEng::IsBegging(const char* comp, size_t compLen) const {
     const int cursor = m_strIndex[IDX_CURSOR];
     const int o = CorrectedCursor();
     const size_t t = SetEndPosition(m_word, m_wordLen, true);
@@ -638,16 +810,15 @@ bool CRevTransEng::IsBegging(const RevEngTable& row) const {
     }
     if (m_bContinued) return false;
     const size_t hay = t > 0 ? t : m_wordLen;
-    const size_t compLen = std::strlen(row.comp);
     return static_cast<size_t>(cursor) + compLen <= hay &&
-           std::memcmp(m_word + cursor, row.comp, compLen) == 0;
+           std::memcmp(m_word + cursor, comp, compLen) == 0;
 }
 
-bool CRevTransEng::IsEnd(const RevEngTable& row) const {
+bool CRevTransEng::IsEnd(size_t compLen) const {
     // The sequence at the cursor is the last of the core.
     if (m_bCut) return false;
     const size_t t = SetEndPosition(m_word, m_wordLen, false);
-    return static_cast<size_t>(m_strIndex[IDX_CURSOR]) + std::strlen(row.comp) == t;
+    return static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen == t;
 }
 
 bool CRevTransEng::IsMiddle(size_t compLen) const {
@@ -662,7 +833,7 @@ bool CRevTransEng::IsMiddle(size_t compLen) const {
     return IsAsciiLetter(BYTE(LastWritten())) && !closing;
 }
 
-bool CRevTransEng::IsMatch(const RevEngTable& row) const {
+bool CRevTransEng::IsMatch(const char* comp, size_t compLen) const {
     const int state = m_strIndex[IDX_STATE];
     if (state == ST_LETTER || state == ST_LETTER_CAPITAL || state == ST_LETTER_CAPITAL_WORD) {
         return false;
@@ -694,8 +865,7 @@ bool CRevTransEng::IsMatch(const RevEngTable& row) const {
 
     if (Src(at + 1) == '-' && IsDefendCell(cell)) return true;
     // The core is the sequence; the sequence may also take closing cells (the 's of it's).
-    const size_t compLen = std::strlen(row.comp);
-    if (core == 0 || core > compLen || std::memcmp(rest, row.comp, core) != 0) return false;
+    if (core == 0 || core > compLen || std::memcmp(rest, comp, core) != 0) return false;
     const BYTE after = Src(at + static_cast<ptrdiff_t>(core));
     if (IsDigitCode(after) || after == '_' || after == BRL_KOREAN_NUMSIGN || IsPunctCode(after)) {
         if (after == kTildeCode && core == 1 && IsDefendLetter(cell)) return true;

@@ -8,6 +8,7 @@
 #define BRAILLE_ENGINE_RHB_REVTRANSENG_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "BrailleCode.h"
 #include "ByteIO.h"
@@ -50,18 +51,44 @@ private:
     int FindCurrWord();
     // Translates mCurrWord by the table into mConvWord.
     void ConvEngByTbl();
-    // Writes the cells that need no row and returns the next row taken, or -1 at the end of
-    // the word (or at a stop).
-    int FindTblIndex();
+    // Reads mCurrWord from the cursor to its end (or a stop): at each position the first row
+    // that matches and whose condition holds writes its text; a cell no row takes, itself.
+    void ReadByTable();
     // Uncontracted reading: writes the cell at the cursor (with the sign before it) and moves on.
     void ReadUncontracted();
-    // Whether the condition code of row holds at the cursor.
-    bool IsCorrectIdx(const RevEngTable& row) const;
-    bool IsPassedOver(const RevEngTable& row) const;
-    void SetNextCompare(const RevEngTable& row);
-    // Writes the text of row (or of the single cell ch when row is null) by the state.
-    void ConvWord(const RevEngTable* row, char ch, int rowStart);
-    static bool IsSpecial(const char* repl);
+    // What the search needs of each row of engtblbuf, derived from it once.
+    struct RowInfo {
+        // The first four cells, one per byte from the low one, and the bytes they fill.
+        uint32_t key;
+        uint32_t mask;
+        unsigned char compLen;
+        signed char afterWordChar;  // 1 (-1): the condition needs (excludes) a letter or digit
+                                    // just written; 0 either
+        unsigned char replLen;
+        signed char state;   // the comparison state repl names, or -1
+        bool special;        // repl names a state and writes nothing
+        bool termination;    // repl is "termination"
+        unsigned char rest;  // where the condition goes on after that first test
+        bool always;         // the condition holds wherever its first test does
+        bool wholeWord;      // the condition is "xce"
+        bool initial;        // a one-letter wordsign, passed over before a full stop
+        bool passedOver;     // IsPassedOver can hold
+        unsigned char pass;  // the cells' own IsPassedOver case (PASS_*)
+    };
+    static const RowInfo* RowInfos();
+    // The first row from r to last whose first cells match window, last + 1 when none. list,
+    // when not null, holds (in order, from the current one on) every row that can match, and
+    // is moved on to the row returned.
+    static int NextKeyed(const RowInfo* rows, const uint16_t*& list, int r, int last,
+                         uint32_t window);
+
+    // Whether the condition code of row r holds at the cursor, its first test (afterWordChar,
+    // when not 0) known to hold.
+    bool IsCorrectIdx(int r) const;
+    bool IsPassedOver(int r) const;
+    void SetNextCompare(int r);
+    // Writes the text of row r (or of the single cell ch when r is negative) by the state.
+    void ConvWord(int r, char ch, int rowStart);
     void DoExceptionProcess();
 
     // Neighbour of the sequence at the cursor: pos 1 before it, 2 after it.
@@ -70,10 +97,10 @@ private:
     bool IsSpace(int pos, size_t compLen) const;
     bool IsNumber(int pos, size_t compLen) const;
     static bool IsEqualChar(char neighbour, char c) { return neighbour == c; }
-    bool IsBegging(const RevEngTable& row) const;
-    bool IsEnd(const RevEngTable& row) const;
+    bool IsBegging(const char* comp, size_t compLen) const;
+    bool IsEnd(size_t compLen) const;
     bool IsMiddle(size_t compLen) const;
-    bool IsMatch(const RevEngTable& row) const;
+    bool IsMatch(const char* comp, size_t compLen) const;
     // Whether cell i of the n cells str closes a word; sAfterApostrophe counts an s after an
     // apostrophe as closing.
     static bool IsTPC(const char* str, size_t n, size_t i, bool sAfterApostrophe);
@@ -99,16 +126,16 @@ private:
     const IdxEngTable* idxtblbuf = nullptr;
 
     // The word being read; set up by TransEnglish for the duration of one call.
-    CByteReader m_input;     // the whole input of the translation
-    ptrdiff_t m_origin = 0;  // index in m_input of the call's first byte
-    ptrdiff_t m_srcLen = 0;  // bytes from the call's first byte to the end of the input
-    int m_wordStart = 0;     // input index (from the call's first byte) of the word
+    CByteReader m_input;          // the whole input of the translation
+    ptrdiff_t m_origin = 0;       // index in m_input of the call's first byte
+    ptrdiff_t m_srcLen = 0;       // bytes from the call's first byte to the end of the input
+    const BYTE* m_src = nullptr;  // the call's first byte
+    int m_wordStart = 0;          // input index (from the call's first byte) of the word
     char* m_word = nullptr;
     size_t m_wordLen = 0;
     char* m_conv = nullptr;
     size_t m_convLen = 0;
     int* m_strIndex = nullptr;
-    int m_rowStart = 0;  // cursor at the start of the row FindTblIndex returned
     CByteWriter* m_des = nullptr;
     size_t m_pendingSpaces = 0;  // spaces before the word, not written yet
     char m_lastChar = 0;         // last character of the word's text already written out

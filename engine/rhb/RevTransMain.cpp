@@ -178,8 +178,9 @@ int CRevTransMain::Translate(const CByteReader& src, CByteWriter& des, passinfo*
     const size_t len = src.size();
     size_t srcindex = 0;
     m_cRevTransEng.EngInit();
-    std::fill(m_CurrWord.begin(), m_CurrWord.end(), 0);
-    std::fill(m_ConvWord.begin(), m_ConvWord.end(), 0);
+    // The English translator reads its buffers only up to the lengths it wrote in the call.
+    m_CurrWord[0] = 0;
+    m_ConvWord[0] = 0;
     std::fill(std::begin(m_strIndex), std::end(m_strIndex), 0);
     prevSrcChars = src;
     prevDesChars = &des;
