@@ -31,9 +31,8 @@ void AppendWidened(const std::string& text, std::wstring& out) {
             return;
         }
     }
-    const size_t at = out.size();
-    out.resize(at + text.size());
-    for (size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<wchar_t>(text[i]);
+    // Character by character, so that the string grows as by appends (a resize takes more).
+    for (char c : text) out += static_cast<wchar_t>(c);
 }
 
 // The display text of a one-byte unit that shows the same wherever it stands, 0 for the others.
