@@ -72,6 +72,9 @@ struct ThreadRow {
 struct ScalingRow {
     std::string operation;
     double small = 0, large = 0;  // ns per byte
+    // The most either size may cost per byte, as a multiple of forward translation's cost per
+    // byte of the code it writes, measured in the same run; 0 for none.
+    double target = 0;
 };
 
 // Heap use of one call on about 1 MB of input, and allocations of a call on one line.
@@ -92,6 +95,11 @@ std::vector<RateRow> TranslateRates();
 std::vector<RateRow> CodesetRates();
 std::vector<ThreadRow> ThreadRates();
 std::vector<ScalingRow> DisplayScaling();
+// One row measured again (its operation names it).
+void MeasureScaling(ScalingRow& row);
+// Forward translation of the FAQ as one text, in ns per byte of the braille code it writes;
+// the best of at least that many passes. 0 without the FAQ.
+double ForwardNsPerCodeByte(int passes);
 std::vector<HeapRow> TranslateHeap();
 std::vector<HeapRow> CodesetHeap();
 std::vector<HeapRow> DisplayHeap();

@@ -66,6 +66,36 @@ const Words& WordList() {
     return list;
 }
 
+const std::vector<std::wstring>& FaqEnglishRuns() {
+    static const std::vector<std::wstring> runs = [] {
+        std::vector<std::wstring> out;
+        if (!Faq().ok) return out;
+        const auto printable = [](wchar_t c) { return c >= 0x20 && c <= 0x7E; };
+        const auto trimmed = [](wchar_t c) { return std::wcschr(L" ,.;:?!", c) != nullptr; };
+        for (const std::wstring& line : Faq().lines) {
+            for (size_t i = 0; i < line.size();) {
+                if (!printable(line[i])) {
+                    ++i;
+                    continue;
+                }
+                size_t end = i;
+                while (end < line.size() && printable(line[end])) ++end;
+                size_t a = i, b = end;
+                while (a < b && trimmed(line[a])) ++a;
+                while (b > a && trimmed(line[b - 1])) --b;
+                const bool letter = std::any_of(
+                    line.begin() + static_cast<std::ptrdiff_t>(a),
+                    line.begin() + static_cast<std::ptrdiff_t>(b),
+                    [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); });
+                if (letter) out.push_back(line.substr(a, b - a));
+                i = end;
+            }
+        }
+        return out;
+    }();
+    return runs;
+}
+
 // Through gzip -dcf, which also passes an uncompressed file through.
 bool ReadFile(const std::string& path, std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

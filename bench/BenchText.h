@@ -33,6 +33,9 @@ struct Words {
 
 // The FAQ; on failure ok is false and the reason has been printed to standard error (once).
 const Text& Faq();
+// The English runs of the FAQ's lines: maximal runs of printable ASCII that hold a letter,
+// blanks and the marks , . ; : ? ! at either end trimmed (empty without the FAQ).
+const std::vector<std::wstring>& FaqEnglishRuns();
 const Words& WordList();
 
 // The file's bytes, gunzipped when compressed.

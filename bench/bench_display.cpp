@@ -243,12 +243,16 @@ struct Case {
     const char* name;
     int cells;  // 0: display reading
     Sample* sample;
+    double target;  // the most per byte, as a multiple of forward translation's; 0 for none
 };
-const Case kCases[] = {{"display reading", 0, &g_sample},
-                       {"word wrap, 32 cells", 32, &g_sample},
-                       {"word wrap, 40 cells", 40, &g_sample},
-                       {"display reading, English", 0, &g_english},
-                       {"word wrap, 32, English", 32, &g_english}};
+// Display reading and word wrap of the FAQ's code are held to forward translation's cost.
+constexpr double kDisplayTarget = 1.0;
+constexpr double kWrapTarget = 1.5;
+const Case kCases[] = {{"display reading", 0, &g_sample, kDisplayTarget},
+                       {"word wrap, 32 cells", 32, &g_sample, kWrapTarget},
+                       {"word wrap, 40 cells", 40, &g_sample, kWrapTarget},
+                       {"display reading, English", 0, &g_english, 0},
+                       {"word wrap, 32, English", 32, &g_english, 0}};
 
 // A machine busy with other work can spoil one round; a superlinear cost fails them all.
 Scaling MeasureCase(const Case& c) {
@@ -317,9 +321,18 @@ std::vector<ScalingRow> DisplayScaling() {
     if (!DisplayReady()) return rows;
     for (const Case& c : kCases) {
         const Scaling s = MeasureCase(c);
-        rows.push_back({c.name, s.small, s.large});
+        rows.push_back({c.name, s.small, s.large, c.target});
     }
     return rows;
+}
+
+void MeasureScaling(ScalingRow& row) {
+    for (const Case& c : kCases) {
+        if (row.operation != c.name) continue;
+        const Scaling s = MeasureCase(c);
+        row.small = s.small;
+        row.large = s.large;
+    }
 }
 
 std::vector<HeapRow> DisplayHeap() {

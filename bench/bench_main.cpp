@@ -7,14 +7,16 @@
 //                                    iconv, 8 threads against 1, display reading and word wrap
 //                                    per byte, heap per call; exits 1 when the threads' output
 //                                    differs from one thread's
-//   braille_bench --check-targets    the same, and exits 1 when a ratio or speed-up misses its
-//                                    target; 77 without liblouis, the FAQ or CP949 in iconv
+//   braille_bench --check-targets    the same, and exits 1 when a ratio, speed-up or per-byte
+//                                    cost misses its target; 77 without liblouis, the FAQ or
+//                                    CP949 in iconv
 //   braille_bench --heap             the heap table alone
 //   braille_bench --check-scaling    exits 1 when display reading or word wrap costs more than
 //                                    twice as much per byte at 128 KB as at 2 KB; 77 without the
 //                                    text
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -197,17 +199,59 @@ bool PrintThreads(bool targets) {
     return ok;
 }
 
-void PrintScaling() {
-    const std::vector<ScalingRow> rows = DisplayScaling();
-    if (rows.empty()) return;
-    std::printf("\n### Display reading and word wrap, per byte\n\n");
-    std::printf("Braille code of the FAQ: %s; best of the passes of --check-scaling.\n\n",
-                DisplayContext().c_str());
-    std::printf("| operation | 2 KB ns/B | 128 KB ns/B | ratio |\n|---|---:|---:|---:|\n");
-    for (const ScalingRow& r : rows) {
-        std::printf("| %s | %.2f | %.2f | %.2f |\n", r.operation.c_str(), r.small, r.large,
-                    r.large / r.small);
+// The per-byte table, each row also as a multiple of forward translation's cost per byte of
+// the code it writes, measured in the same run; with targets, a target and a result column.
+// False when a target is missed.
+bool PrintScaling(bool targets) {
+    std::vector<ScalingRow> rows = DisplayScaling();
+    if (rows.empty()) return !targets;
+    double forward = ForwardNsPerCodeByte(kReportPasses);
+    const auto worst = [](const ScalingRow& r) { return std::max(r.small, r.large); };
+    const auto missed = [&](const ScalingRow& r) {
+        return r.target > 0 && (forward <= 0 || worst(r) > r.target * forward);
+    };
+    if (targets) {
+        for (ScalingRow& r : rows) {
+            for (int round = 1; round < kTargetRounds && missed(r); ++round) {
+                ScalingRow again = r;
+                MeasureScaling(again);
+                r.small = std::min(r.small, again.small);
+                r.large = std::min(r.large, again.large);
+                const double f = ForwardNsPerCodeByte(kReportPasses);
+                if (f > 0) forward = forward > 0 ? std::min(forward, f) : f;
+            }
+        }
     }
+    std::printf("\n### Display reading and word wrap, per byte\n\n");
+    std::printf(
+        "Braille code of the FAQ: %s; best of the passes of --check-scaling. Forward "
+        "translation of the FAQ as one text, in the same run: %.2f ns per byte of the code it "
+        "writes; / forward = the higher of the two sizes' costs over it",
+        DisplayContext().c_str(), forward);
+    if (targets) {
+        std::printf("; a row above its target is measured again, up to %d rounds in all",
+                    kTargetRounds);
+    }
+    std::printf(".\n\n| operation | 2 KB ns/B | 128 KB ns/B | ratio | / forward |%s\n",
+                targets ? " target | |" : "");
+    std::printf("|---|---:|---:|---:|---:|%s\n", targets ? "---:|---|" : "");
+    bool ok = true;
+    for (const ScalingRow& r : rows) {
+        std::printf("| %s | %.2f | %.2f | %.2f | %s |", r.operation.c_str(), r.small, r.large,
+                    r.large / r.small,
+                    forward > 0 ? Fixed(worst(r) / forward, "%.2fx").c_str() : "—");
+        if (targets) {
+            if (r.target > 0) {
+                const bool pass = !missed(r);
+                ok = ok && pass;
+                std::printf(" %s | %s |", Fixed(r.target, "%.2fx").c_str(), pass ? "ok" : "FAIL");
+            } else {
+                std::printf(" | |");
+            }
+        }
+        std::printf("\n");
+    }
+    return ok;
 }
 
 std::vector<HeapRow> HeapRows() {
@@ -258,8 +302,8 @@ int Report(bool targets) {
     const std::vector<HeapRow> heap = HeapRows();
     const bool ratesOk = PrintRates(targets);
     const bool threadsOk = PrintThreads(targets);
-    const bool ok = ratesOk && threadsOk;
-    PrintScaling();
+    const bool scalingOk = PrintScaling(targets);
+    const bool ok = ratesOk && threadsOk && scalingOk;
     PrintHeap(heap);
     if (targets) std::printf("\ntargets: %s\n", ok ? "all met" : "MISSED");
     return (!targets || ok) && threadsOk ? 0 : 1;

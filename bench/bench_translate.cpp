@@ -4,6 +4,7 @@
 //   Korean FAQ, one text       one call on the whole file, line breaks as the file has them: we
 //                              keep them as line-break bytes, liblouis writes them as blanks
 //   English words              one call per word of the word list
+//   FAQ English runs           one call per run of English in the FAQ's lines
 //
 // Ours is Braille_TransForward / Braille_TransBackward, contracted (Braille_SetGrade(1)), the
 // formatter as it is by default; liblouis is lou_translateString / lou_backTranslateString with
@@ -34,15 +35,18 @@ namespace {
 
 constexpr char kKoreanTable[] = "ko-g2.ctb";
 constexpr char kEnglishTable[] = "en-us-g2.ctb";
+// English backward translation of the FAQ's English runs, one call per run, against liblouis.
+constexpr double kEnglishBackwardTarget = 5;
 
-enum class Set { KoreanLines, KoreanText, EnglishWords };
+enum class Set { KoreanLines, KoreanText, EnglishWords, EnglishRuns };
 enum class Dir { Forward, Backward };
 enum class Impl { Ours, Liblouis };
 
 const char* SetName(Set set) {
-    return set == Set::KoreanLines  ? "Korean FAQ, line by line"
-           : set == Set::KoreanText ? "Korean FAQ, one text"
-                                    : "English words, one call per word";
+    return set == Set::KoreanLines    ? "Korean FAQ, line by line"
+           : set == Set::KoreanText   ? "Korean FAQ, one text"
+           : set == Set::EnglishWords ? "English words, one call per word"
+                                      : "FAQ's English runs, one call per run";
 }
 
 #ifdef BRAILLE_BENCH_LIBLOUIS
@@ -201,8 +205,8 @@ bool Prepare(Input& in, const std::vector<std::wstring>& texts) {
 }
 
 Input& Inputs(Set set) {
-    static Input sets[3];
-    static bool prepared[3] = {false, false, false};
+    static Input sets[4];
+    static bool prepared[4] = {false, false, false, false};
     const auto i = static_cast<size_t>(set);
     if (!prepared[i]) {
         prepared[i] = true;
@@ -210,6 +214,9 @@ Input& Inputs(Set set) {
         if (set == Set::EnglishWords) {
             in.table = kEnglishTable;
             if (WordList().ok) Prepare(in, WordList().words);
+        } else if (set == Set::EnglishRuns) {
+            in.table = kEnglishTable;
+            if (!FaqEnglishRuns().empty()) Prepare(in, FaqEnglishRuns());
         } else if (Faq().ok) {
             Prepare(in,
                     set == Set::KoreanLines ? Faq().lines : std::vector<std::wstring>{Faq().wide});
@@ -277,7 +284,8 @@ void BM_Translate(benchmark::State& state, Set set, Dir dir, Impl impl) {
         Set set;
     } const sets[] = {{"KoreanLines", Set::KoreanLines},
                       {"KoreanText", Set::KoreanText},
-                      {"EnglishWords", Set::EnglishWords}};
+                      {"EnglishWords", Set::EnglishWords},
+                      {"EnglishRuns", Set::EnglishRuns}};
     for (Dir dir : {Dir::Forward, Dir::Backward}) {
         for (const auto& s : sets) {
             for (Impl impl : {Impl::Ours, Impl::Liblouis}) {
@@ -407,7 +415,7 @@ bool HaveLiblouis() {
 std::vector<RateRow> TranslateRates() {
     std::vector<RateRow> rows;
     for (Dir dir : {Dir::Forward, Dir::Backward}) {
-        for (Set set : {Set::KoreanLines, Set::KoreanText, Set::EnglishWords}) {
+        for (Set set : {Set::KoreanLines, Set::KoreanText, Set::EnglishWords, Set::EnglishRuns}) {
             Input& in = Inputs(set);
             if (!in.ready) continue;
             RateRow row;
@@ -415,7 +423,10 @@ std::vector<RateRow> TranslateRates() {
                 std::string(dir == Dir::Forward ? "forward, " : "backward, ") + SetName(set);
             row.unit = "chars/s";
             row.refName = std::string("liblouis ") + in.table;
-            row.target = set == Set::EnglishWords ? 0 : 10;
+            const bool english = set == Set::EnglishWords || set == Set::EnglishRuns;
+            row.target = !english                                          ? 10
+                         : dir == Dir::Backward && set == Set::EnglishRuns ? kEnglishBackwardTarget
+                                                                           : 0;
             row.measure = [set, dir](RateRow& r, int passes) {
                 r.ours = CharsPerSecond(set, dir, Impl::Ours, passes);
                 r.reference = CharsPerSecond(set, dir, Impl::Liblouis, passes);
@@ -426,9 +437,17 @@ std::vector<RateRow> TranslateRates() {
     return rows;
 }
 
+double ForwardNsPerCodeByte(int passes) {
+    Input& in = Inputs(Set::KoreanText);
+    if (!in.ready || in.pieces.size() != 1 || in.pieces[0].code.size() < 2) return 0;
+    volatile int64_t sink = 0;
+    const double s = BestSeconds(passes, [&] { sink = sink + Pass(in, Dir::Forward, Impl::Ours); });
+    return s * 1e9 / static_cast<double>(in.pieces[0].code.size() - 1);
+}
+
 std::vector<std::string> TranslateContext() {
     std::vector<std::string> lines;
-    for (Set set : {Set::KoreanLines, Set::KoreanText, Set::EnglishWords}) {
+    for (Set set : {Set::KoreanLines, Set::KoreanText, Set::EnglishWords, Set::EnglishRuns}) {
         const Input& in = Inputs(set);
         if (!in.ready) continue;
         char buf[256];
