@@ -421,13 +421,16 @@ void CBrailleDisplay::ReadRange(Walk& walk, int from, int end, std::wstring& lin
     ReadRangeInto(walk, from, end, out, first, last);
 }
 
-void CBrailleDisplay::ReadRangeBytes(Walk& walk, int from, int end, std::string& bytes) {
+bool CBrailleDisplay::ReadRangeBytes(Walk& walk, int from, int end, std::string& bytes, Walk* first,
+                                     Walk* last) {
     std::wstring& line = m_scratch.line;
     line.clear();
     bytes.clear();
+    // Kept as bytes while it is plain ASCII, which its display bytes then are.
     Text out(line, bytes);
-    ReadRangeInto(walk, from, end, out, nullptr, nullptr);
+    ReadRangeInto(walk, from, end, out, first, last);
     if (out.Wide()) DisplayBytes(line, m_scratch, bytes);
+    return out.Wide();
 }
 
 void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Walk* first,
@@ -464,8 +467,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
         const BYTE b = line[pos];
         if (const char cell = kSimpleCells.cell[b]) {
             out.Put(cell);
-        } else if (IsEnglishCell(b) && IsEnglishCell(line[pos - 1]) &&
-                   IsEnglishCell(line[pos + 1])) {
+        } else if (InsideEnglishWord(pos)) {
             // Inside an English word: no sign starts or ends the passage here.
             out.Put(static_cast<char>(b));
         } else {
@@ -552,11 +554,7 @@ int CBrailleDisplay::UnitStartFrom(int from, int target) const {
 
 int CBrailleDisplay::EnglishWidth(int l, int iLen) {
     const BYTE b = m_line[l];
-    // Inside an English word (no marker is an English cell): neither a start nor an end sign.
-    if (l >= 1 && l + 1 < iLen && IsEnglishCell(b) && IsEnglishCell(m_line[l - 1]) &&
-        IsEnglishCell(m_line[l + 1])) {
-        return 1;
-    }
+    if (l + 1 < iLen && InsideEnglishWord(l)) return 1;
     int width = 1;
     if (m_front.IsFirstEng(m_line, l, false)) {
         const bool noLetterSign = b == ';' && ((l >= 1 && IsDigitCode(m_line[l - 1])) ||
@@ -695,14 +693,7 @@ void CBrailleDisplay::RenderLine(Walk& start, int from, int end, std::string& te
     Walk walk = start;
     Walk last;
     last.pos = -1;
-    std::wstring& line = m_scratch.line;
-    line.clear();
-    text.clear();
-    // Kept as bytes while it is plain ASCII, which its display bytes then are.
-    Text out(line, text);
-    ReadRangeInto(walk, from, end, out, &start, &last);
-    m_bWideLine = out.Wide();
-    if (m_bWideLine) DisplayBytes(line, m_scratch, text);
+    m_bWideLine = ReadRangeBytes(walk, from, end, text, &start, &last);
     next = NextWalk(walk, last, end);
 }
 

@@ -87,7 +87,10 @@ public:
                    Walk* last = nullptr);
     // The same, giving the display bytes of what it reads (those DisplayBytes gives for the
     // line). bytes must not be a buffer of the front end's scratch other than its bytes.
-    void ReadRangeBytes(Walk& walk, int from, int end, std::string& bytes);
+    // first and last as for ReadRange; returns whether the text read was held as wide
+    // characters (it was not plain ASCII).
+    bool ReadRangeBytes(Walk& walk, int from, int end, std::string& bytes, Walk* first = nullptr,
+                        Walk* last = nullptr);
     // The display bytes of a line read: its characters as KS C 5601 text, one byte per
     // character position.
     static std::string DisplayBytes(const std::wstring& line);
@@ -143,6 +146,12 @@ private:
     // The display text of an English cell, one cell wide or two with a start sign, and one
     // more with an end sign: the width measuring gives it.
     int EnglishWidth(int l, int iLen);
+    // An English cell between English cells: inside a word no sign starts or ends a passage
+    // (no marker byte is an English cell).
+    bool InsideEnglishWord(int p) const {
+        return IsEnglishCell(m_line[p]) && IsEnglishCell(m_line[p - 1]) &&
+               IsEnglishCell(m_line[p + 1]);
+    }
     // The display cells of the punctuation code at p (ConvBuho), remembered.
     const std::wstring& Symbol(int p);
     using UnitLog = std::vector<std::pair<int, size_t>>;
