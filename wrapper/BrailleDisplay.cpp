@@ -31,8 +31,15 @@ void AppendWidened(const std::string& text, std::wstring& out) {
             return;
         }
     }
-    // Character by character, so that the string grows as by appends (a resize takes more).
-    for (char c : text) out += static_cast<wchar_t>(c);
+    // In chunks through a small buffer: the string grows by appends, as it would character by
+    // character (a resize takes more).
+    wchar_t chunk[128];
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = std::min(text.size() - i, sizeof chunk / sizeof chunk[0]);
+        for (size_t k = 0; k < n; ++k) chunk[k] = static_cast<wchar_t>(text[i + k]);
+        out.append(chunk, n);
+        i += n;
+    }
 }
 
 // The display text of a one-byte unit that shows the same wherever it stands, 0 for the others.
@@ -70,6 +77,43 @@ constexpr SimpleCellTable MakeSimpleCells() {
 
 constexpr SimpleCellTable kSimpleCells = MakeSimpleCells();
 
+// The kinds of byte a plain cell is made of: a cell of one cell and one character wherever it
+// stands (a blank, a Hangul cell other than the jamo indicator), and an English cell, which is
+// one inside a word.
+constexpr unsigned kPlainOne = 1;
+constexpr unsigned kPlainEnglish = 2;
+
+struct PlainKindTable {
+    unsigned char kind[256];
+};
+
+constexpr PlainKindTable MakePlainKinds() {
+    PlainKindTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        t.kind[b] = b == BRL_BLANK || (IsHangulCell(b) && b != BRL_JAMO_INDICATOR) ? kPlainOne
+                    : IsEnglishCell(b)                                             ? kPlainEnglish
+                                                                                   : 0;
+    }
+    return t;
+}
+
+constexpr PlainKindTable kPlainKinds = MakePlainKinds();
+
+// A display line (KS C 5601 bytes) appended to the lines of a word wrap: as wide characters, or
+// as the low bytes of those characters.
+void AppendLine(const std::string& text, std::wstring& out) {
+    AppendWidened(text, out);
+}
+void AppendLine(const std::string& text, std::string& out) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            for (wchar_t w : KscToWide(text)) out.push_back(static_cast<char>(w & 0xFF));
+            return;
+        }
+    }
+    out.append(text);
+}
+
 }  // namespace
 
 // Display text as reading appends it, unit by unit: to a wide line, or to display bytes as long
@@ -88,6 +132,29 @@ public:
             m_bytes->push_back(c);
         } else {
             m_wide.push_back(static_cast<wchar_t>(c));
+        }
+    }
+    // The characters of n one-byte units: their simple cells, or the English cells themselves.
+    void PutRun(const BYTE* units, int n) {
+        // Appended as they are, then the simple cells put in (a resize would zero them first).
+        if (m_bytes != nullptr) {
+            const size_t at = m_bytes->size();
+            m_bytes->append(reinterpret_cast<const char*>(units), static_cast<size_t>(n));
+            char* out = &(*m_bytes)[at];
+            for (int k = 0; k < n; ++k) {
+                if (const char cell = kSimpleCells.cell[units[k]]) out[k] = cell;
+            }
+            return;
+        }
+        wchar_t chunk[128];
+        for (int i = 0; i < n;) {
+            const int m = std::min(n - i, static_cast<int>(sizeof chunk / sizeof chunk[0]));
+            for (int k = 0; k < m; ++k) {
+                const char cell = kSimpleCells.cell[units[i + k]];
+                chunk[k] = static_cast<wchar_t>(cell != 0 ? cell : static_cast<char>(units[i + k]));
+            }
+            m_wide.append(chunk, static_cast<size_t>(m));
+            i += m;
         }
     }
     // The display text of a unit (KS C 5601 bytes), widened as a whole.
@@ -109,6 +176,56 @@ private:
     std::wstring& m_wide;
     std::string* m_bytes = nullptr;
 };
+
+void CBrailleDisplay::BuildRuns() {
+    std::vector<unsigned char>& runs = m_scratch.runs;
+    const size_t n = static_cast<size_t>(m_nLen);
+    runs.assign(n + 1, 0);
+    const BYTE* d = m_line.data();
+    // Without branches on the bytes, whose kinds alternate all the time in mixed text.
+    unsigned next = 0;  // the kind of the byte after p: 0 past the end
+    unsigned here = n > 0 ? kPlainKinds.kind[d[n - 1]] : 0;
+    unsigned run = 0;  // the run at p + 1
+    unsigned char* const out = runs.data();
+    for (size_t p = n; p-- > 0;) {
+        const unsigned prev = p > 0 ? kPlainKinds.kind[d[p - 1]] : 0;
+        const unsigned plain = (here & kPlainOne) | (here & prev & next & kPlainEnglish);
+        const unsigned keep = 0u - ((plain + 3) >> 2);  // all ones when plain is not 0
+        run = (run + (run < 255 ? 1u : 0u)) & keep;
+        out[p] = static_cast<unsigned char>(run);
+        next = here;
+        here = prev;
+    }
+    m_pRuns = runs.data();
+}
+
+int CBrailleDisplay::PlainRun(int p, int end) const {
+    int q = p;
+    while (q < end) {
+        const int r = m_pRuns[q];
+        if (r == 0) break;
+        q = std::min(q + r, end);
+        if (r < 255) break;
+    }
+    return q - p;
+}
+
+int CBrailleDisplay::SimpleRun(int from, int end) const {
+    // Only the cells between two English cells need the bytes around them, which lie inside
+    // the line whenever the cell is not its first or last byte.
+    const BYTE* d = m_line.data();
+    int p = from;
+    for (; p < end; ++p) {
+        const BYTE b = d[p];
+        if (kSimpleCells.cell[b] != 0) continue;
+        if (IsEnglishCell(b) && p > 0 && p + 1 < m_nLen && IsEnglishCell(d[p - 1]) &&
+            IsEnglishCell(d[p + 1])) {
+            continue;
+        }
+        break;
+    }
+    return p - from;
+}
 
 CBrailleDisplay::CBrailleDisplay(CBrailleTransMain& front, const CByteReader& line, int nLineLength)
     : m_front(front),
@@ -462,19 +579,29 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
     std::string& unit = m_scratch.cells;
     int pos = m_walk.pos;
     while (pos < end) {
-        if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
-        if (log != nullptr) log->emplace_back(pos, out.size());
-        const BYTE b = line[pos];
-        if (const char cell = kSimpleCells.cell[b]) {
-            out.Put(cell);
-        } else if (InsideEnglishWord(pos)) {
-            // Inside an English word: no sign starts or ends the passage here.
-            out.Put(static_cast<char>(b));
+        const int run =
+            m_pRuns != nullptr && m_pRuns[pos] != 0 ? PlainRun(pos, end) : SimpleRun(pos, end);
+        if (run > 0) {
+            // One-byte units of one character each, which leave the markers alone: the cells
+            // of the simple-cell table, and English cells inside a word, where no sign starts
+            // or ends a passage.
+            if (last != nullptr) *last = Walk{pos + run - 1, m_walk.math, m_walk.undefined};
+            if (log != nullptr) {
+                const size_t at = out.size();
+                const size_t base = log->size();
+                log->resize(base + static_cast<size_t>(run));
+                std::pair<int, size_t>* entry = log->data() + base;
+                for (int k = 0; k < run; ++k) entry[k] = {pos + k, at + static_cast<size_t>(k)};
+            }
+            out.PutRun(line.data() + pos, run);
+            pos += run;
         } else {
+            if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
+            if (log != nullptr) log->emplace_back(pos, out.size());
             ReadUnitInto(pos, unit);
             if (!unit.empty()) out.PutUnit(unit);
+            ++pos;
         }
-        ++pos;
         if (line[pos] == BRL_UNDEFINED) {
             m_walk.pos = pos;
             TakeMarkersAfterUnit();
@@ -525,6 +652,7 @@ void DisplayScratch::Trim(size_t maxBytes) {
     ReleaseIfLarge(cells, maxBytes);
     ReleaseIfLarge(units, maxBytes);
     ReleaseIfLarge(symbol, maxBytes);
+    ReleaseIfLarge(runs, maxBytes);
 }
 
 // --- Measuring and word wrap ---------------------------------------------------------------------
@@ -588,9 +716,18 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
     // Nothing measured: one below the start (INT_MIN has none and stands for itself).
     int last = start > INT_MIN ? start - 1 : start;
     for (int l = start; icnt > 0 && l >= 0 && l < iLen && m_line[l] != 0;) {
+        if (m_pRuns != nullptr && iLen == m_nLen && m_pRuns[l] != 0) {
+            // Plain cells, one cell each.
+            const int take = std::min(PlainRun(l, iLen), icnt - count);
+            last = l + take - 1;
+            l += take;
+            count += take;
+            if (count >= icnt) break;
+            continue;
+        }
         const BYTE b = m_line[l];
-        if (IsHangulCell(b) || b == BRL_BLANK) {
-            // One byte, one cell: most of a Korean line.
+        if (IsHangulCell(b) || b == BRL_BLANK || (l + 1 < iLen && InsideEnglishWord(l))) {
+            // One byte, one cell: most of a line.
             last = l++;
             if (++count >= icnt) break;
             continue;
@@ -733,6 +870,15 @@ std::wstring CBrailleDisplay::Wrap(int cells) {
 }
 
 void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
+    WrapTo(cells, result);
+}
+
+void CBrailleDisplay::Wrap(int cells, std::string& result) {
+    WrapTo(cells, result);
+}
+
+template <class Lines>
+void CBrailleDisplay::WrapTo(int cells, Lines& result) {
     const int n = m_nLen;
     const int c = std::max(cells, 1);
     const size_t cellCount = static_cast<size_t>(c);
@@ -746,6 +892,7 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
     lineStart.math = m_front.m_bMath ? 1 : 0;
     lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
     Walk nextStart;
+    BuildRuns();
     for (int s = 0;;) {
         m_nWrapLine = s;
         CPoint w(0, 0);
@@ -776,7 +923,7 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
         }
         // Signs that measuring did not count can still overflow the line: break before its
         // last word, or else cut its last unit, until it fits or holds a single unit.
-        while (Cells(text) > cellCount) {
+        while (text.size() > cellCount && Cells(text) > cellCount) {
             const int end = static_cast<int>(w.x);
             int k = end - 1;
             while (k > s && m_line[k] == BRL_BLANK) --k;
@@ -791,12 +938,14 @@ void CBrailleDisplay::Wrap(int cells, std::wstring& result) {
                 m_pUnitLog->emplace_back(units[k].first, units[k].second + result.size());
             }
         }
-        AppendWidened(text, result);
+        AppendLine(text, result);
         if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(-1, result.size());
-        result += L"\r\n";
+        result.push_back('\r');
+        result.push_back('\n');
         if (w.x >= n) break;
         s = static_cast<int>(w.x);
         lineStart = nextStart;
     }
     m_nWrapLine = -1;
+    m_pRuns = nullptr;
 }

@@ -44,11 +44,12 @@ struct DisplayScratch {
     std::string bytes;  // its display bytes
     std::string utf8;   // the conversion of non-ASCII display text
     std::vector<char> ksc;
-    std::wstring lines;                         // the lines of a word wrap
+    std::string lines;                          // the lines of a word wrap, as bytes
     std::wstring unit;                          // the cells of a wide symbol
     std::string cells;                          // the display text of one unit, as it is built
     std::vector<std::pair<int, size_t>> units;  // the units of a word-wrap line, as logged
     std::wstring symbol;                        // the cells of a punctuation code
+    std::vector<unsigned char> runs;            // see CBrailleDisplay::m_pRuns
     // Frees the buffers that grew past maxBytes.
     void Trim(size_t maxBytes);
 };
@@ -111,6 +112,8 @@ public:
     std::wstring Wrap(int cells);
     // The same, appended to result.
     void Wrap(int cells, std::wstring& result);
+    // The same as the low bytes of those characters.
+    void Wrap(int cells, std::string& result);
 
 private:
     // Where reading puts display text; see BrailleDisplay.cpp.
@@ -152,6 +155,15 @@ private:
         return IsEnglishCell(m_line[p]) && IsEnglishCell(m_line[p - 1]) &&
                IsEnglishCell(m_line[p + 1]);
     }
+    // How many of the bytes from from on, below end, are one-byte units that show one
+    // character each and pass no marker: simple cells and English cells inside a word.
+    int SimpleRun(int from, int end) const;
+    // Fills m_scratch.runs for the line and points m_pRuns at it: the runs of plain cells,
+    // which measuring counts as one cell each and reading shows as one character each (a
+    // blank, a Hangul cell, an English cell inside a word).
+    void BuildRuns();
+    // How many plain cells start at p, below end (m_pRuns must be set).
+    int PlainRun(int p, int end) const;
     // The display cells of the punctuation code at p (ConvBuho), remembered.
     const std::wstring& Symbol(int p);
     using UnitLog = std::vector<std::pair<int, size_t>>;
@@ -170,6 +182,8 @@ private:
     static size_t Cells(const std::string& text);
     // The start of the last unit that begins in [from, end).
     int LastUnitStart(int from, int end) const;
+    template <class Lines>
+    void WrapTo(int cells, Lines& result);
 
     CBrailleTransMain& m_front;
     DisplayScratch& m_scratch;  // the front end's
@@ -189,6 +203,9 @@ private:
     static const int kSymbolMemo = 64;
     SymbolMemo m_symbols[kSymbolMemo];
     bool m_bWideLine = false;  // the line Wrap rendered last is held as wide characters
+    // Inside Wrap: for each position, how many plain cells start there (at most 255, so a
+    // longer run is taken in steps), so that measuring and reading pass them in one step.
+    const unsigned char* m_pRuns = nullptr;
     std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
 };
 

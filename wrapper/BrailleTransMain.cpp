@@ -741,14 +741,14 @@ std::wstring CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars) {
 
 void CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOutputSize) {
     if (pszChars == nullptr || szOutput == nullptr || nOutputSize <= 0) return;
-    std::wstring& lines = m_displayScratch.lines;
+    std::string& lines = m_displayScratch.lines;
     WrapInto(pszChars, lines);
-    const size_t count = std::min(lines.size(), static_cast<size_t>(nOutputSize));
-    for (size_t i = 0; i < count; ++i) szOutput[i] = static_cast<BYTE>(lines[i] & 0xFF);
+    std::memcpy(szOutput, lines.data(), std::min(lines.size(), static_cast<size_t>(nOutputSize)));
     m_displayScratch.Trim(kKeepScratch);
 }
 
-void CBrailleTransMain::WrapInto(HANPCHAR pszChars, std::wstring& lines) {
+template <class Lines>
+void CBrailleTransMain::WrapInto(HANPCHAR pszChars, Lines& lines) {
     lines.clear();
     if (pszChars == nullptr) return;
     size_t len = std::strlen(reinterpret_cast<const char*>(pszChars));
@@ -760,7 +760,8 @@ void CBrailleTransMain::WrapInto(HANPCHAR pszChars, std::wstring& lines) {
     }
 }
 
-void CBrailleTransMain::WrapLines(const BYTE* code, size_t n, std::wstring& lines, UnitLog* units) {
+template <class Lines>
+void CBrailleTransMain::WrapLines(const BYTE* code, size_t n, Lines& lines, UnitLog* units) {
     // A count above INT_MAX, set from a negative int, counts as 1 as well.
     const int cells =
         m_nCellCount > static_cast<UINT>(INT_MAX) ? 1 : static_cast<int>(m_nCellCount);
@@ -831,10 +832,6 @@ void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines,
     m_bUndefined = false;
     for (int i = 0; i < 2 && n > 0 && IsLineBreak(code[n - 1]); ++i) --n;
     if (n == 0) return;  // no line at all
-    std::wstring& wide = m_displayScratch.lines;
-    wide.clear();
-    WrapLines(code, n, wide, units);
-    lines.resize(wide.size());
-    for (size_t i = 0; i < wide.size(); ++i) lines[i] = static_cast<char>(wide[i] & 0xFF);
+    WrapLines(code, n, lines, units);
     m_displayScratch.Trim(kKeepScratch);
 }

@@ -232,10 +232,13 @@ private:
     void FreeIndexes();
     // Frees the scratch buffers that hold more than maxBytes; the others serve the next call.
     void TrimScratch(size_t maxBytes);
-    // The wrapped lines of pszChars into lines (cleared first).
-    void WrapInto(HANPCHAR pszChars, std::wstring& lines);
+    // The wrapped lines of pszChars into lines (cleared first): a std::wstring, or a
+    // std::string that takes the low byte of each character.
+    template <class Lines>
+    void WrapInto(HANPCHAR pszChars, Lines& lines);
     // The lines of the n bytes of code for m_nCellCount cells, appended to lines.
-    void WrapLines(const BYTE* code, size_t n, std::wstring& lines, UnitLog* units);
+    template <class Lines>
+    void WrapLines(const BYTE* code, size_t n, Lines& lines, UnitLog* units);
 
     bool m_bOpen;
     // Scratch of forward and backward translation, kept from call to call: the text as UTF-8,
