@@ -204,7 +204,8 @@ TEST(AllocationsClose, CloseFreesTheScratch) {
         EXPECT_EQ(c.forward + c.backward + c.display + c.wrap, 0);
     }
     const long long kept = g_liveBytes - open;
-    EXPECT_GT(kept, 20000) << "the scratch of a 2,000-character text stays for the next call";
+    // Its text, code and display buffers alone take more than 10 KB.
+    EXPECT_GT(kept, 10000) << "the scratch of a 2,000-character text stays for the next call";
     Braille_Close();
     EXPECT_LT(g_liveBytes - open, 4096) << "the scratch is freed";
 }

@@ -77,6 +77,18 @@ constexpr SimpleCellTable MakeSimpleCells() {
 
 constexpr SimpleCellTable kSimpleCells = MakeSimpleCells();
 
+// The character of a unit of a run that reading passes in one step: its simple cell, or the
+// English cell itself.
+constexpr SimpleCellTable MakeRunChars() {
+    SimpleCellTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        t.cell[b] = kSimpleCells.cell[b] != 0 ? kSimpleCells.cell[b] : static_cast<char>(b);
+    }
+    return t;
+}
+
+constexpr SimpleCellTable kRunChars = MakeRunChars();
+
 // The kinds of byte a plain cell is made of: a cell of one cell and one character wherever it
 // stands (a blank, a Hangul cell other than the jamo indicator), and an English cell, which is
 // one inside a word.
@@ -136,23 +148,18 @@ public:
     }
     // The characters of n one-byte units: their simple cells, or the English cells themselves.
     void PutRun(const BYTE* units, int n) {
-        // Appended as they are, then the simple cells put in (a resize would zero them first).
+        // Appended, then mapped (a resize would zero them first).
         if (m_bytes != nullptr) {
             const size_t at = m_bytes->size();
             m_bytes->append(reinterpret_cast<const char*>(units), static_cast<size_t>(n));
             char* out = &(*m_bytes)[at];
-            for (int k = 0; k < n; ++k) {
-                if (const char cell = kSimpleCells.cell[units[k]]) out[k] = cell;
-            }
+            for (int k = 0; k < n; ++k) out[k] = kRunChars.cell[units[k]];
             return;
         }
         wchar_t chunk[128];
         for (int i = 0; i < n;) {
             const int m = std::min(n - i, static_cast<int>(sizeof chunk / sizeof chunk[0]));
-            for (int k = 0; k < m; ++k) {
-                const char cell = kSimpleCells.cell[units[i + k]];
-                chunk[k] = static_cast<wchar_t>(cell != 0 ? cell : static_cast<char>(units[i + k]));
-            }
+            for (int k = 0; k < m; ++k) chunk[k] = kRunChars.cell[units[i + k]];
             m_wide.append(chunk, static_cast<size_t>(m));
             i += m;
         }
@@ -160,9 +167,9 @@ public:
     // The display text of a unit (KS C 5601 bytes), widened as a whole.
     void PutUnit(const std::string& text) {
         if (m_bytes != nullptr) {
-            bool plain = true;
-            for (char c : text) plain = plain && static_cast<unsigned char>(c) - 1u < 0x7Fu;
-            if (plain) {
+            unsigned other = 0;  // not 0 when a character is 0 or not ASCII
+            for (char c : text) other |= static_cast<unsigned char>(c) - 1u >= 0x7Fu;
+            if (other == 0) {
                 m_bytes->append(text);
                 return;
             }
@@ -180,13 +187,15 @@ private:
 void CBrailleDisplay::BuildRuns() {
     std::vector<unsigned char>& runs = m_scratch.runs;
     const size_t n = static_cast<size_t>(m_nLen);
-    runs.assign(n + 1, 0);
+    runs.resize(n + 1);
+    unsigned char* const out = runs.data();
+    out[n] = 0;
     const BYTE* d = m_line.data();
-    // Without branches on the bytes, whose kinds alternate all the time in mixed text.
+    // From the end, without branches on the bytes, whose kinds alternate all the time in mixed
+    // text.
     unsigned next = 0;  // the kind of the byte after p: 0 past the end
     unsigned here = n > 0 ? kPlainKinds.kind[d[n - 1]] : 0;
     unsigned run = 0;  // the run at p + 1
-    unsigned char* const out = runs.data();
     for (size_t p = n; p-- > 0;) {
         const unsigned prev = p > 0 ? kPlainKinds.kind[d[p - 1]] : 0;
         const unsigned plain = (here & kPlainOne) | (here & prev & next & kPlainEnglish);
@@ -332,7 +341,7 @@ void CBrailleDisplay::ReadUnitInto(int& p, std::string& text) {
     } else if (IsPunctCode(b)) {
         // Word wrap measures a line's symbols before it renders them.
         if (m_nWrapLine >= 0) {
-            AppendKsc(Symbol(p), text);
+            SymbolText(p, text);
         } else {
             AppendKsc(m_front.m_cTransBuho.ConvBuho(p, m_line), text);
         }
@@ -374,8 +383,7 @@ void CBrailleDisplay::EnglishUnit(int p, std::string& text) {
 
     // After an English cell no passage starts, and before one none ends.
     const bool start = !Grade2Text() && !m_front.m_bMath && !IsEnglishCell(m_line[p - 1]) &&
-                       m_front.IsFirstEng(m_line, p, false) &&
-                       !m_front.CheckEngPrevWide(m_line, p) &&
+                       FirstEng(p) && !m_front.CheckEngPrevWide(m_line, p) &&
                        !m_front.CheckEngPrevWideContinue(m_line, p);
     if (!start) {
         text = static_cast<char>(b);
@@ -465,7 +473,7 @@ void CBrailleDisplay::EnglishEnd(int q, std::string& text, bool bWide) {
     if (q + 1 < m_nLineLength && m_line[q + 1] == kFullStopCode) return;
     const size_t r = text.empty() ? 0 : text.size() - 1;
 
-    if (!m_front.m_bMath && m_front.IsLastEng(m_line, q, bWide) &&
+    if (!m_front.m_bMath && (bWide ? m_front.IsLastEng(m_line, q, true) : LastEng(q)) &&
         !m_front.CheckEngNextWide(m_line, q)) {
         std::wstring sLogic;
         if (m_front.IsLogicPun(m_line, q, sLogic) != 0) {
@@ -508,26 +516,56 @@ void CBrailleDisplay::EnglishEnd(int q, std::string& text, bool bWide) {
 
     // Only blanks follow: a passage of one word that touches Korean gets its end sign here.
     if (q >= 1 && OnlyBlanksAfter(q, m_nLen) &&
-        (m_front.IsFirstEng(m_line, q, false) ||
-         (m_line[q - 1] == ';' && m_front.IsFirstEng(m_line, q - 1, false)))) {
+        (FirstEng(q) || (m_line[q - 1] == ';' && FirstEng(q - 1)))) {
         text += '4';
     }
 }
 
-const std::wstring& CBrailleDisplay::Symbol(int p) {
-    std::wstring& cells = m_scratch.symbol;
+CBrailleDisplay::EnglishEdge& CBrailleDisplay::Edge(int p) {
+    EnglishEdge& edge = m_edges[static_cast<unsigned>(p) % kEdgeMemo];
+    if (edge.pos != p) edge = EnglishEdge{p, -1, -1};
+    return edge;
+}
+
+bool CBrailleDisplay::FirstEng(int p) {
+    if (m_nWrapLine < 0) return m_front.IsFirstEng(m_line, p, false);
+    EnglishEdge& edge = Edge(p);
+    if (edge.first < 0) edge.first = m_front.IsFirstEng(m_line, p, false) ? 1 : 0;
+    return edge.first != 0;
+}
+
+bool CBrailleDisplay::LastEng(int p) {
+    if (m_nWrapLine < 0) return m_front.IsLastEng(m_line, p, false);
+    EnglishEdge& edge = Edge(p);
+    if (edge.last < 0) edge.last = m_front.IsLastEng(m_line, p, false) ? 1 : 0;
+    return edge.last != 0;
+}
+
+const CBrailleDisplay::SymbolMemo* CBrailleDisplay::Symbol(int p) {
     SymbolMemo& memo = m_symbols[static_cast<unsigned>(p) % kSymbolMemo];
-    if (memo.pos == p && p >= 0) {
-        cells.assign(memo.cells, memo.len);
-        return cells;
+    if (memo.pos == p && p >= 0) return &memo;
+    const std::wstring cells = m_front.m_cTransBuho.ConvBuho(p, m_line);
+    std::string text;
+    AppendKsc(cells, text);
+    if (text.size() > sizeof memo.text || cells.size() > 255) return nullptr;
+    memo.pos = p;
+    memo.width = static_cast<unsigned char>(cells.size());
+    memo.len = static_cast<unsigned char>(text.size());
+    std::copy(text.begin(), text.end(), memo.text);
+    return &memo;
+}
+
+int CBrailleDisplay::SymbolWidth(int p) {
+    if (const SymbolMemo* memo = Symbol(p)) return memo->width;
+    return static_cast<int>(m_front.m_cTransBuho.ConvBuho(p, m_line).size());
+}
+
+void CBrailleDisplay::SymbolText(int p, std::string& text) {
+    if (const SymbolMemo* memo = Symbol(p)) {
+        text.append(memo->text, memo->len);
+    } else {
+        AppendKsc(m_front.m_cTransBuho.ConvBuho(p, m_line), text);
     }
-    cells = m_front.m_cTransBuho.ConvBuho(p, m_line);
-    if (cells.size() <= sizeof memo.cells / sizeof memo.cells[0]) {
-        memo.pos = p;
-        memo.len = static_cast<unsigned char>(cells.size());
-        std::copy(cells.begin(), cells.end(), memo.cells);
-    }
-    return cells;
 }
 
 // --- Walks ---------------------------------------------------------------------------------------
@@ -588,17 +626,19 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             if (last != nullptr) *last = Walk{pos + run - 1, m_walk.math, m_walk.undefined};
             if (log != nullptr) {
                 const size_t at = out.size();
-                const size_t base = log->size();
-                log->resize(base + static_cast<size_t>(run));
-                std::pair<int, size_t>* entry = log->data() + base;
-                for (int k = 0; k < run; ++k) entry[k] = {pos + k, at + static_cast<size_t>(k)};
+                for (int k = 0; k < run; ++k)
+                    log->emplace_back(pos + k, at + static_cast<size_t>(k));
             }
             out.PutRun(line.data() + pos, run);
             pos += run;
         } else {
             if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
             if (log != nullptr) log->emplace_back(pos, out.size());
-            ReadUnitInto(pos, unit);
+            if (IsEnglishCell(line[pos])) {
+                EnglishUnit(pos, unit);  // what ReadUnitInto gives for it
+            } else {
+                ReadUnitInto(pos, unit);
+            }
             if (!unit.empty()) out.PutUnit(unit);
             ++pos;
         }
@@ -684,7 +724,7 @@ int CBrailleDisplay::EnglishWidth(int l, int iLen) {
     const BYTE b = m_line[l];
     if (l + 1 < iLen && InsideEnglishWord(l)) return 1;
     int width = 1;
-    if (m_front.IsFirstEng(m_line, l, false)) {
+    if (FirstEng(l)) {
         const bool noLetterSign = b == ';' && ((l >= 1 && IsDigitCode(m_line[l - 1])) ||
                                                (l + 2 < iLen && IsHangulCell(m_line[l + 2])) ||
                                                (l + 2 < iLen && m_line[l + 2] == BRL_BLANK &&
@@ -692,7 +732,7 @@ int CBrailleDisplay::EnglishWidth(int l, int iLen) {
         if (!noLetterSign) width = 2;
     }
     if (l + 1 < iLen && m_line[l + 1] == kFullStopCode) return width;
-    if (m_front.IsLastEng(m_line, l, false)) {
+    if (LastEng(l)) {
         std::wstring sLogic;
         if (m_front.IsLogicPun(m_line, l, sLogic) != 0) {
             if (sLogic.size() >= 2) width += static_cast<int>(sLogic.size()) - 1;
@@ -700,8 +740,7 @@ int CBrailleDisplay::EnglishWidth(int l, int iLen) {
             ++width;
         }
     } else if (l >= 1 && OnlyBlanksAfter(l, std::min(iLen, m_nLen)) &&
-               (m_front.IsFirstEng(m_line, l, false) ||
-                (m_line[l - 1] == ';' && m_front.IsFirstEng(m_line, l - 1, false)))) {
+               (FirstEng(l) || (m_line[l - 1] == ';' && FirstEng(l - 1)))) {
         ++width;
     }
     return width;
@@ -732,9 +771,13 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
             if (++count >= icnt) break;
             continue;
         }
-        const int unitLast = MeasuredUnitLast(l, iLen);
+        // The commonest unit past the plain cells, an English cell at the edge of a word, is
+        // one byte and needs none of the tests below.
+        const int unitLast = IsEnglishCell(b) ? l : MeasuredUnitLast(l, iLen);
         int width;
-        if (b == BRL_EXTENSION) {
+        if (IsEnglishCell(b)) {
+            width = grade2 ? 1 : EnglishWidth(l, iLen);
+        } else if (b == BRL_EXTENSION) {
             m_front.ConvWideBuho(m_line, l, m_scratch.unit);
             width = static_cast<int>(m_scratch.unit.size());
         } else if (unitLast > l) {
@@ -748,7 +791,7 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
         } else if (b == kBlankCode || IsHangulCell(b) || b == kNumberCell || b == BRL_BLANK) {
             width = 1;
         } else if (IsPunctCode(b)) {
-            width = static_cast<int>(Symbol(l).size());
+            width = SymbolWidth(l);
             if (count + width > icnt) {
                 // The symbol does not fit: the line ends before it.
                 ptEnd.x = l - 1;

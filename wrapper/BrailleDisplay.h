@@ -164,8 +164,17 @@ private:
     void BuildRuns();
     // How many plain cells start at p, below end (m_pRuns must be set).
     int PlainRun(int p, int end) const;
-    // The display cells of the punctuation code at p (ConvBuho), remembered.
-    const std::wstring& Symbol(int p);
+    // IsFirstEng and IsLastEng of the front end for an English cell at p, remembered in word
+    // wrap: measuring and reading ask them of the same cells, and they depend only on the line.
+    bool FirstEng(int p);
+    bool LastEng(int p);
+    // The display cells of the punctuation code at p (ConvBuho), remembered: their memo, null
+    // when they do not fit one.
+    struct SymbolMemo;
+    const SymbolMemo* Symbol(int p);
+    int SymbolWidth(int p);
+    // Appends their display text (KS C 5601 bytes).
+    void SymbolText(int p, std::string& text);
     using UnitLog = std::vector<std::pair<int, size_t>>;
     // Renders positions from to end of the line, starting from the walk at *start, which then
     // moves to the first unit rendered. next receives the walk before the first unit whose last
@@ -192,16 +201,25 @@ private:
     int m_nLineLength;
     Walk m_walk;
     int m_nWrapLine = -1;  // the start of the line Wrap measures and renders, -1 outside Wrap
-    // The cells of the punctuation codes converted last, by position: measuring converts a
-    // line's symbols and rendering takes them from here. A symbol's cells depend only on the
-    // line and its position.
+    // The punctuation codes converted last, by position: their width in cells and their
+    // display text. Measuring converts a line's symbols and rendering takes them from here; a
+    // symbol's cells depend only on the line and its position.
     struct SymbolMemo {
         int pos = -1;
+        unsigned char width = 0;
         unsigned char len = 0;
-        wchar_t cells[8];
+        char text[16];
     };
     static const int kSymbolMemo = 64;
     SymbolMemo m_symbols[kSymbolMemo];
+    struct EnglishEdge {
+        int pos = -1;
+        signed char first = -1;  // -1: not asked yet
+        signed char last = -1;
+    };
+    static const int kEdgeMemo = 64;
+    EnglishEdge m_edges[kEdgeMemo];
+    EnglishEdge& Edge(int p);
     bool m_bWideLine = false;  // the line Wrap rendered last is held as wide characters
     // Inside Wrap: for each position, how many plain cells start there (at most 255, so a
     // longer run is taken in steps), so that measuring and reading pass them in one step.
