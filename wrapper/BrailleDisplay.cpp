@@ -614,6 +614,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
 
     const CByteReader line = m_line;
     std::vector<std::pair<int, size_t>>* const log = m_pUnitLog;
+    UnitLog* const lineLog = m_pLineLog;
     std::string& unit = m_scratch.cells;
     int pos = m_walk.pos;
     while (pos < end) {
@@ -624,6 +625,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             // of the simple-cell table, and English cells inside a word, where no sign starts
             // or ends a passage.
             if (last != nullptr) *last = Walk{pos + run - 1, m_walk.math, m_walk.undefined};
+            if (lineLog != nullptr) lineLog->push_back({pos, run, out.size()});
             if (log != nullptr) {
                 const size_t at = out.size();
                 for (int k = 0; k < run; ++k)
@@ -633,6 +635,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             pos += run;
         } else {
             if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
+            if (lineLog != nullptr) lineLog->push_back({pos, 0, out.size()});
             if (log != nullptr) log->emplace_back(pos, out.size());
             if (IsEnglishCell(line[pos])) {
                 EnglishUnit(pos, unit);  // what ReadUnitInto gives for it
@@ -885,15 +888,23 @@ CBrailleDisplay::Walk CBrailleDisplay::NextWalk(const Walk& stop, const Walk& la
 
 void CBrailleDisplay::CutLine(const Walk& start, int end, const UnitLog& units, std::string& text,
                               Walk& next) {
-    size_t kept = 0;
-    while (kept < units.size() && units[kept].first < end) ++kept;
+    // The text before the first unit at or after end: inside a run of plain cells, before its
+    // byte at end.
+    size_t k = 0;
+    while (k < units.size() && units[k].first < end) ++k;
+    bool cut = k < units.size();
+    size_t keep = cut ? units[k].offset : 0;
+    if (k > 0 && end - units[k - 1].first < units[k - 1].plain) {
+        cut = true;
+        keep = units[k - 1].offset + static_cast<size_t>(end - units[k - 1].first);
+    }
     // The logged offsets count characters, which are the bytes of a plain ASCII line.
     std::wstring& line = m_scratch.line;
-    if (kept < units.size()) {
+    if (cut) {
         if (m_bWideLine) {
-            line.resize(units[kept].second);
+            line.resize(keep);
         } else {
-            text.resize(units[kept].second);
+            text.resize(keep);
         }
     }
     // The markers up to end, as rendering up to end leaves them.
@@ -927,7 +938,7 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
     const size_t cellCount = static_cast<size_t>(c);
     std::string& text = m_scratch.bytes;
     UnitLog& units = m_scratch.units;
-    UnitLog* const callerLog = m_pUnitLog;
+    std::vector<std::pair<int, size_t>>* const callerLog = m_pUnitLog;
     // The walk before the first unit of the current line. It starts from the state the call
     // found, so the markers that measuring passes on the way do not reach the text before them;
     // each line's rendering leaves it where the next line starts.
@@ -944,8 +955,10 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
         if (last) w.x = n;
         // The line is read once, its units logged; a shorter line is that reading cut.
         units.clear();
-        m_pUnitLog = &units;
+        m_pUnitLog = nullptr;
+        m_pLineLog = &units;
         RenderLine(lineStart, s, static_cast<int>(w.x), text, nextStart);
+        m_pLineLog = nullptr;
         m_pUnitLog = callerLog;
         const auto cut = [&](int end) { CutLine(lineStart, end, units, text, nextStart); };
         if (!last && text.size() > cellCount && text[cellCount] != ' ') {
@@ -977,8 +990,12 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
             cut(next);
         }
         if (m_pUnitLog != nullptr) {
-            for (size_t k = 0; k < units.size() && units[k].first < w.x; ++k) {
-                m_pUnitLog->emplace_back(units[k].first, units[k].second + result.size());
+            for (const DisplayScratch::LoggedUnits& u : units) {
+                if (u.first >= w.x) break;
+                const int n = std::max(u.plain, 1);
+                for (int i = 0; i < n && u.first + i < w.x; ++i) {
+                    m_pUnitLog->emplace_back(u.first + i, u.offset + i + result.size());
+                }
             }
         }
         AppendLine(text, result);

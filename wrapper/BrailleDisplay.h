@@ -44,12 +44,19 @@ struct DisplayScratch {
     std::string bytes;  // its display bytes
     std::string utf8;   // the conversion of non-ASCII display text
     std::vector<char> ksc;
-    std::string lines;                          // the lines of a word wrap, as bytes
-    std::wstring unit;                          // the cells of a wide symbol
-    std::string cells;                          // the display text of one unit, as it is built
-    std::vector<std::pair<int, size_t>> units;  // the units of a word-wrap line, as logged
-    std::wstring symbol;                        // the cells of a punctuation code
-    std::vector<unsigned char> runs;            // see CBrailleDisplay::m_pRuns
+    std::string lines;  // the lines of a word wrap, as bytes
+    std::wstring unit;  // the cells of a wide symbol
+    std::string cells;  // the display text of one unit, as it is built
+    // The units of a word-wrap line as logged: a run of plain cells as one entry.
+    struct LoggedUnits {
+        int first;      // the first byte
+        int plain;      // the bytes of a run of plain cells, one unit and one character each;
+                        // 0 for any other unit
+        size_t offset;  // where the display text starts
+    };
+    std::vector<LoggedUnits> units;
+    std::wstring symbol;              // the cells of a punctuation code
+    std::vector<unsigned char> runs;  // see CBrailleDisplay::m_pRuns
     // Frees the buffers that grew past maxBytes.
     void Trim(size_t maxBytes);
 };
@@ -175,7 +182,7 @@ private:
     int SymbolWidth(int p);
     // Appends their display text (KS C 5601 bytes).
     void SymbolText(int p, std::string& text);
-    using UnitLog = std::vector<std::pair<int, size_t>>;
+    using UnitLog = std::vector<DisplayScratch::LoggedUnits>;
     // Renders positions from to end of the line, starting from the walk at *start, which then
     // moves to the first unit rendered. next receives the walk before the first unit whose last
     // byte lies at or after end: where the line that starts at end starts its walk.
@@ -225,6 +232,7 @@ private:
     // longer run is taken in steps), so that measuring and reading pass them in one step.
     const unsigned char* m_pRuns = nullptr;
     std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
+    UnitLog* m_pLineLog = nullptr;  // inside Wrap: the log of the line it renders
 };
 
 #endif  // BRAILLE_WRAPPER_BRAILLEDISPLAY_H
