@@ -170,7 +170,8 @@ public:
             unsigned other = 0;  // not 0 when a character is 0 or not ASCII
             for (char c : text) other |= static_cast<unsigned char>(c) - 1u >= 0x7Fu;
             if (other == 0) {
-                m_bytes->append(text);
+                // A unit's text is a few characters: appended without a call.
+                for (char c : text) m_bytes->push_back(c);
                 return;
             }
             m_wide.assign(m_bytes->begin(), m_bytes->end());
@@ -196,15 +197,16 @@ void CBrailleDisplay::BuildRuns() {
     unsigned next = 0;  // the kind of the byte after p: 0 past the end
     unsigned here = n > 0 ? kPlainKinds.kind[d[n - 1]] : 0;
     unsigned run = 0;  // the run at p + 1
-    for (size_t p = n; p-- > 0;) {
-        const unsigned prev = p > 0 ? kPlainKinds.kind[d[p - 1]] : 0;
+    const auto step = [&](size_t p, unsigned prev) {
         const unsigned plain = (here & kPlainOne) | (here & prev & next & kPlainEnglish);
         const unsigned keep = 0u - ((plain + 3) >> 2);  // all ones when plain is not 0
         run = (run + (run < 255 ? 1u : 0u)) & keep;
         out[p] = static_cast<unsigned char>(run);
         next = here;
         here = prev;
-    }
+    };
+    for (size_t p = n; p-- > 1;) step(p, kPlainKinds.kind[d[p - 1]]);
+    if (n > 0) step(0, 0);
     m_pRuns = runs.data();
 }
 
@@ -625,7 +627,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             // of the simple-cell table, and English cells inside a word, where no sign starts
             // or ends a passage.
             if (last != nullptr) *last = Walk{pos + run - 1, m_walk.math, m_walk.undefined};
-            if (lineLog != nullptr) lineLog->push_back({pos, run, out.size()});
+            if (lineLog != nullptr) lineLog->emplace_back(pos, run, out.size());
             if (log != nullptr) {
                 const size_t at = out.size();
                 for (int k = 0; k < run; ++k)
@@ -635,7 +637,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             pos += run;
         } else {
             if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
-            if (lineLog != nullptr) lineLog->push_back({pos, 0, out.size()});
+            if (lineLog != nullptr) lineLog->emplace_back(pos, 0, out.size());
             if (log != nullptr) log->emplace_back(pos, out.size());
             if (IsEnglishCell(line[pos])) {
                 EnglishUnit(pos, unit);  // what ReadUnitInto gives for it

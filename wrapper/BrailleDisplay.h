@@ -49,6 +49,8 @@ struct DisplayScratch {
     std::string cells;  // the display text of one unit, as it is built
     // The units of a word-wrap line as logged: a run of plain cells as one entry.
     struct LoggedUnits {
+        // Built in place: a copy through the stack makes the processor wait for it.
+        LoggedUnits(int f, int p, size_t o) : first(f), plain(p), offset(o) {}
         int first;      // the first byte
         int plain;      // the bytes of a run of plain cells, one unit and one character each;
                         // 0 for any other unit
