@@ -112,11 +112,19 @@ constexpr PlainKindTable MakePlainKinds() {
 constexpr PlainKindTable kPlainKinds = MakePlainKinds();
 
 // A display line (KS C 5601 bytes) appended to the lines of a word wrap: as wide characters, or
-// as the low bytes of those characters.
-void AppendLine(const std::string& text, std::wstring& out) {
-    AppendWidened(text, out);
+// as the low bytes of those characters. ascii: the line is known to be plain ASCII.
+void AppendLine(const std::string& text, bool ascii, std::wstring& out) {
+    if (ascii) {
+        out.append(text.begin(), text.end());
+    } else {
+        AppendWidened(text, out);
+    }
 }
-void AppendLine(const std::string& text, std::string& out) {
+void AppendLine(const std::string& text, bool ascii, std::string& out) {
+    if (ascii) {
+        out.append(text);
+        return;
+    }
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             for (wchar_t w : KscToWide(text)) out.push_back(static_cast<char>(w & 0xFF));
@@ -148,12 +156,9 @@ public:
     }
     // The characters of n one-byte units: their simple cells, or the English cells themselves.
     void PutRun(const BYTE* units, int n) {
-        // Appended, then mapped (a resize would zero them first).
         if (m_bytes != nullptr) {
-            const size_t at = m_bytes->size();
-            m_bytes->append(reinterpret_cast<const char*>(units), static_cast<size_t>(n));
-            char* out = &(*m_bytes)[at];
-            for (int k = 0; k < n; ++k) out[k] = kRunChars.cell[units[k]];
+            // Most runs are a few bytes: appended one by one without a call.
+            for (int k = 0; k < n; ++k) m_bytes->push_back(kRunChars.cell[units[k]]);
             return;
         }
         wchar_t chunk[128];
@@ -185,40 +190,49 @@ private:
     std::string* m_bytes = nullptr;
 };
 
-void CBrailleDisplay::BuildRuns() {
-    std::vector<unsigned char>& runs = m_scratch.runs;
+void CBrailleDisplay::BuildPlain() {
     const size_t n = static_cast<size_t>(m_nLen);
-    runs.resize(n + 1);
-    unsigned char* const out = runs.data();
-    out[n] = 0;
+    const size_t words = n / 64 + 1;
+    std::vector<uint64_t>& plain = m_scratch.plain;
+    plain.resize(words);
     const BYTE* d = m_line.data();
-    // From the end, without branches on the bytes, whose kinds alternate all the time in mixed
-    // text.
-    unsigned next = 0;  // the kind of the byte after p: 0 past the end
-    unsigned here = n > 0 ? kPlainKinds.kind[d[n - 1]] : 0;
-    unsigned run = 0;  // the run at p + 1
-    const auto step = [&](size_t p, unsigned prev) {
-        const unsigned plain = (here & kPlainOne) | (here & prev & next & kPlainEnglish);
-        const unsigned keep = 0u - ((plain + 3) >> 2);  // all ones when plain is not 0
-        run = (run + (run < 255 ? 1u : 0u)) & keep;
-        out[p] = static_cast<unsigned char>(run);
-        next = here;
-        here = prev;
+    // The kinds of the bytes of word w as two masks, bit i for byte 64 w + i (0 past the end).
+    const auto kinds = [&](size_t w, uint64_t& one, uint64_t& english) {
+        one = english = 0;
+        const size_t base = w * 64;
+        const size_t m = base < n ? std::min<size_t>(64, n - base) : 0;
+        for (size_t i = 0; i < m; ++i) {
+            const uint64_t k = kPlainKinds.kind[d[base + i]];
+            one |= (k & kPlainOne) << i;
+            english |= (k >> 1) << i;
+        }
     };
-    for (size_t p = n; p-- > 1;) step(p, kPlainKinds.kind[d[p - 1]]);
-    if (n > 0) step(0, 0);
-    m_pRuns = runs.data();
+    // No branch on the bytes, whose kinds alternate all the time in mixed text.
+    uint64_t one, english, nextOne, nextEnglish;
+    uint64_t prevEnglish = 0;
+    kinds(0, one, english);
+    for (size_t w = 0; w < words; ++w) {
+        kinds(w + 1, nextOne, nextEnglish);
+        const uint64_t before = (english << 1) | (prevEnglish >> 63);
+        const uint64_t after = (english >> 1) | (nextEnglish << 63);
+        plain[w] = one | (english & before & after);
+        prevEnglish = english;
+        one = nextOne;
+        english = nextEnglish;
+    }
+    m_pPlain = plain.data();
 }
 
 int CBrailleDisplay::PlainRun(int p, int end) const {
     int q = p;
     while (q < end) {
-        const int r = m_pRuns[q];
-        if (r == 0) break;
-        q = std::min(q + r, end);
-        if (r < 255) break;
+        const int bit = q & 63;
+        const uint64_t rest = ~(m_pPlain[q >> 6] >> bit);  // a 1 at the first byte not plain
+        const int ones = rest == 0 ? 64 : __builtin_ctzll(rest);
+        q += ones;
+        if (ones < 64 - bit) break;
     }
-    return q - p;
+    return std::min(q, end) - p;
 }
 
 int CBrailleDisplay::SimpleRun(int from, int end) const {
@@ -585,7 +599,12 @@ bool CBrailleDisplay::ReadRangeBytes(Walk& walk, int from, int end, std::string&
     bytes.clear();
     // Kept as bytes while it is plain ASCII, which its display bytes then are.
     Text out(line, bytes);
+    // Reading most of a line passes its plain cells run by run, as word wrap does.
+    const bool plain = m_pPlain == nullptr && m_nLen >= 64 &&
+                       static_cast<long long>(std::min(end, m_nLen)) - from >= m_nLen / 2;
+    if (plain) BuildPlain();
     ReadRangeInto(walk, from, end, out, first, last);
+    if (plain) m_pPlain = nullptr;
     if (out.Wide()) DisplayBytes(line, m_scratch, bytes);
     return out.Wide();
 }
@@ -621,7 +640,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
     int pos = m_walk.pos;
     while (pos < end) {
         const int run =
-            m_pRuns != nullptr && m_pRuns[pos] != 0 ? PlainRun(pos, end) : SimpleRun(pos, end);
+            m_pPlain != nullptr && Plain(pos) ? PlainRun(pos, end) : SimpleRun(pos, end);
         if (run > 0) {
             // One-byte units of one character each, which leave the markers alone: the cells
             // of the simple-cell table, and English cells inside a word, where no sign starts
@@ -697,7 +716,7 @@ void DisplayScratch::Trim(size_t maxBytes) {
     ReleaseIfLarge(cells, maxBytes);
     ReleaseIfLarge(units, maxBytes);
     ReleaseIfLarge(symbol, maxBytes);
-    ReleaseIfLarge(runs, maxBytes);
+    ReleaseIfLarge(plain, maxBytes);
 }
 
 // --- Measuring and word wrap ---------------------------------------------------------------------
@@ -760,7 +779,7 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
     // Nothing measured: one below the start (INT_MIN has none and stands for itself).
     int last = start > INT_MIN ? start - 1 : start;
     for (int l = start; icnt > 0 && l >= 0 && l < iLen && m_line[l] != 0;) {
-        if (m_pRuns != nullptr && iLen == m_nLen && m_pRuns[l] != 0) {
+        if (m_pPlain != nullptr && iLen == m_nLen && Plain(l)) {
             // Plain cells, one cell each.
             const int take = std::min(PlainRun(l, iLen), icnt - count);
             last = l + take - 1;
@@ -948,7 +967,7 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
     lineStart.math = m_front.m_bMath ? 1 : 0;
     lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
     Walk nextStart;
-    BuildRuns();
+    BuildPlain();
     for (int s = 0;;) {
         m_nWrapLine = s;
         CPoint w(0, 0);
@@ -1000,7 +1019,7 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
                 }
             }
         }
-        AppendLine(text, result);
+        AppendLine(text, !m_bWideLine, result);
         if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(-1, result.size());
         result.push_back('\r');
         result.push_back('\n');
@@ -1009,5 +1028,5 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
         lineStart = nextStart;
     }
     m_nWrapLine = -1;
-    m_pRuns = nullptr;
+    m_pPlain = nullptr;
 }

@@ -8,6 +8,7 @@
 #define BRAILLE_WRAPPER_BRAILLEDISPLAY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,8 +58,8 @@ struct DisplayScratch {
         size_t offset;  // where the display text starts
     };
     std::vector<LoggedUnits> units;
-    std::wstring symbol;              // the cells of a punctuation code
-    std::vector<unsigned char> runs;  // see CBrailleDisplay::m_pRuns
+    std::wstring symbol;          // the cells of a punctuation code
+    std::vector<uint64_t> plain;  // see CBrailleDisplay::m_pPlain
     // Frees the buffers that grew past maxBytes.
     void Trim(size_t maxBytes);
 };
@@ -167,11 +168,10 @@ private:
     // How many of the bytes from from on, below end, are one-byte units that show one
     // character each and pass no marker: simple cells and English cells inside a word.
     int SimpleRun(int from, int end) const;
-    // Fills m_scratch.runs for the line and points m_pRuns at it: the runs of plain cells,
-    // which measuring counts as one cell each and reading shows as one character each (a
-    // blank, a Hangul cell, an English cell inside a word).
-    void BuildRuns();
-    // How many plain cells start at p, below end (m_pRuns must be set).
+    // Fills m_scratch.plain for the line and points m_pPlain at it.
+    void BuildPlain();
+    bool Plain(int p) const { return (m_pPlain[p >> 6] >> (p & 63)) & 1; }
+    // How many plain cells start at p, below end (m_pPlain must be set).
     int PlainRun(int p, int end) const;
     // IsFirstEng and IsLastEng of the front end for an English cell at p, remembered in word
     // wrap: measuring and reading ask them of the same cells, and they depend only on the line.
@@ -230,9 +230,10 @@ private:
     EnglishEdge m_edges[kEdgeMemo];
     EnglishEdge& Edge(int p);
     bool m_bWideLine = false;  // the line Wrap rendered last is held as wide characters
-    // Inside Wrap: for each position, how many plain cells start there (at most 255, so a
-    // longer run is taken in steps), so that measuring and reading pass them in one step.
-    const unsigned char* m_pRuns = nullptr;
+    // Inside Wrap: a bit per byte of the line, set for the plain cells, which measuring
+    // counts as one cell each and reading shows as one character each (a blank, a Hangul
+    // cell, an English cell inside a word), so that both pass a run of them in one step.
+    const uint64_t* m_pPlain = nullptr;
     std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
     UnitLog* m_pLineLog = nullptr;  // inside Wrap: the log of the line it renders
 };
