@@ -478,6 +478,23 @@ TEST_F(RevEnglish, SmallBuffer) {
 }
 
 // St. is the word ,/ with its full stop alone; cells before ,/ are read, not replaced.
+// An index other than the built-in one decides, as it is handed over, which rows a first cell
+// has.
+TEST_F(RevEnglish, IndexAsHandedOver) {
+    IdxEngTable* changed = MakeEngIndex();
+    ASSERT_NE(changed, nullptr);
+    changed['b' - 0x21].ch[0] = 0;  // no rows for b
+    tr.SetRevEngInit(changed);
+    Expect({
+        {1, "b", "b", "no row: the cell itself"},
+        {1, "ab", "about", "the rows of a stay"},
+        {1, "!m", "them", ""},
+    });
+    tr.SetRevEngInit(index);
+    Expect({{1, "b", "but", "the built-in rows again"}});
+    FreeEngIndex(changed);
+}
+
 TEST_F(RevEnglish, StKeepsTheCellsBeforeIt) {
     Expect({
         {1, "a,/\x8D", "aSt.", "the full stop is the punctuation translator's"},

@@ -235,7 +235,7 @@ int CBrailleTransMain::Backward(const BYTE* szInput, char* szOutput, int nOutput
     if (ilen == 0 || ilen > SIZE_MAX / kBackwardFactor) return 0;
 
     // The factor bounds the text; the buffer grows only as far as the text goes.
-    m_cRevTrans.RevTrans(szInput, ilen, m_text, kBackwardFactor * ilen);
+    m_cRevTrans.RevTrans(CByteReader(szInput, ilen), m_text, kBackwardFactor * ilen);
 
     const size_t len = strnlen(m_text.data(), m_text.size());
     const size_t count = std::min(len, static_cast<size_t>(nOutputSize));

@@ -99,11 +99,39 @@ bool IsDefendCell(char c) {
     return IsDefendLetter(c) || InList(RevEngTrans::DefendYakTB2, RevEngTrans::DEFEND_YAK2_ROWS, c);
 }
 
+// The English cells of a word as read, 0 for the bytes that are none: the same, or (for the
+// table) with the cells of the upper braille-ASCII half as the table writes them.
+struct CellMap {
+    char to[256];
+};
+constexpr CellMap MakeCellMap(const char* from, const char* to) {
+    CellMap m{};
+    for (int b = 0; b < 256; ++b) m.to[b] = IsEnglishCell(unsigned(b)) ? static_cast<char>(b) : 0;
+    for (size_t i = 0; from[i]; ++i) m.to[BYTE(from[i])] = to[i];
+    return m;
+}
+constexpr CellMap kSameCells = MakeCellMap("", "");
+constexpr CellMap kTableCells = MakeCellMap("{|}~`", "[\\]^@");
+
 // The marks before and after a one-letter word that keep it from reading as its wordsign.
 constexpr char kMarksWritten[] = ":;?\",.!()-'";
 constexpr char kMarkCodes[] = "!\"'(),-./:;?";
 constexpr char kMarkCodesAfter[] = "!\"'(),-./:;?[]_";
 constexpr char kClosingCellsAfter[] = "32814067-'";
+
+// How a cell closes a word (IsTPC).
+enum : unsigned char { CLOSES_NOT, CLOSES, CLOSES_BUT_AFTER_9, CLOSES_AFTER_APOSTROPHE };
+struct Closing {
+    unsigned char how[256];
+};
+constexpr Closing kClosing = [] {
+    Closing c{};
+    for (const char* k = " \n\r78"; *k; ++k) c.how[BYTE(*k)] = CLOSES;
+    c.how[0] = CLOSES;
+    for (const char* k = "\"',-012346"; *k; ++k) c.how[BYTE(*k)] = CLOSES_BUT_AFTER_9;
+    c.how[BYTE('s')] = c.how[BYTE('S')] = CLOSES_AFTER_APOSTROPHE;
+    return c;
+}();
 
 // Uncontracted, the lower cells are marks.
 constexpr char kLowerCells[] = "1234678";
@@ -112,62 +140,109 @@ constexpr char kLowerMarks[] = ",;:.!)?";
 // The cells whose own rows IsPassedOver skips in some contexts.
 enum : unsigned char { PASS_NONE, PASS_COMMA_N, PASS_DASH, PASS_AC };
 
-// The rows that can match at a first cell c and the cell s after it (0 when none is compared):
-// those that begin with c and are one cell long or go on with s, in table order, each list
-// ended by kNoRow. Derived from engtblbuf once; unusable (ok false) should the pool not hold it.
+// The first test of a condition, on the character before the cells: 1 (-1) when it needs
+// (excludes) a letter or digit there, 0 when it has none.
+int AfterWordChar(const char* comm) {
+    return std::strncmp(comm, "xc", 2) == 0 ? -1 : comm[0] == 'c' ? 1 : 0;
+}
+
+// The rows that can match at a first cell c and the cell s after it (0 when none is compared),
+// after a letter or digit or not: those of c's group in the built-in index that are one cell
+// long or go on with s and whose first test holds there, in table order, each with the key and
+// mask of its RowInfo. Each list ends in an entry that any window matches, of row kNoRow.
+// Derived from engtblbuf once; unusable (ok false) should the pool not hold them.
 constexpr int kFirstCell = 0x21;
 constexpr int kLastCell = 0x7E;
 constexpr int kCells = kLastCell - kFirstCell + 1;
 constexpr uint16_t kNoRow = 0xFFFF;
 
+struct Candidate {
+    uint32_t key;
+    uint32_t mask;
+    uint32_t row;
+};
+
 struct PairRows {
-    uint16_t start[kCells][kCells + 1];  // [c - kFirstCell][s ? s - kFirstCell + 1 : 0]
-    uint16_t pool[4 * REV_ENG_ROWS];
+    // [after a letter or digit][c - kFirstCell][Column(s)]
+    uint16_t start[2][kCells][kCells + 1];
+    Candidate pool[4 * REV_ENG_ROWS];
+    int groupStart[kCells];  // the rows of c's lists, as an index gives them to ReadByTable
+    int groupEnd[kCells];
     bool ok;
 };
 
-const PairRows& PairIndex() {
-    static const struct Built {
-        PairRows p = {};
-        Built() {
-            size_t used = 0;
-            p.ok = true;
-            const auto list = [&](BYTE c, BYTE s) {
-                const size_t start = used;
-                for (int r = 0; r < REV_ENG_ROWS && p.ok; ++r) {
-                    const char* comp = engtblbuf[r].comp;
-                    if (BYTE(comp[0]) != c || (comp[1] != 0 && BYTE(comp[1]) != s)) continue;
-                    p.ok = used + 1 < sizeof(p.pool) / sizeof(p.pool[0]);
-                    if (p.ok) p.pool[used++] = static_cast<uint16_t>(r);
-                }
-                p.ok = p.ok && used < sizeof(p.pool) / sizeof(p.pool[0]);
-                if (p.ok) p.pool[used++] = kNoRow;
-                return static_cast<uint16_t>(start);
-            };
-            for (int c = kFirstCell; c <= kLastCell && p.ok; ++c) {
-                uint16_t* start = p.start[c - kFirstCell];
-                const uint16_t alone = list(BYTE(c), 0);
-                for (int i = 0; i <= kCells; ++i) start[i] = alone;
-                bool goesOn[256] = {};
-                for (const RevEngTable& row : engtblbuf) {
-                    if (BYTE(row.comp[0]) == c) goesOn[BYTE(row.comp[1])] = true;
-                }
-                for (int s = kFirstCell; s <= kLastCell && p.ok; ++s) {
-                    if (goesOn[s]) start[s - kFirstCell + 1] = list(BYTE(c), BYTE(s));
-                }
-            }
-        }
-    } built;
-    return built.p;
+// The column of PairRows::start for the cell s after the first: 0 for none (nor for a byte
+// that is no cell: no row goes on with one).
+unsigned Column(BYTE s) {
+    const unsigned i = s - unsigned{kFirstCell};
+    return i < unsigned{kCells} ? i + 1 : 0;
 }
 
-// The list of PairIndex for c and s, or null when there is none for them.
-const uint16_t* PairList(BYTE c, BYTE s) {
-    const PairRows& p = PairIndex();
-    if (!p.ok || c < kFirstCell || c > kLastCell || (s != 0 && (s < kFirstCell || s > kLastCell))) {
-        return nullptr;
+// The key of the first four cells of comp, one per byte from the low one, and the bytes it fills.
+void KeyOf(const char* comp, uint32_t& key, uint32_t& mask) {
+    key = mask = 0;
+    for (size_t k = 0; k < 4 && comp[k]; ++k) {
+        key |= uint32_t{BYTE(comp[k])} << (8 * k);
+        mask |= uint32_t{0xFF} << (8 * k);
     }
-    return p.pool + p.start[c - kFirstCell][s ? s - kFirstCell + 1 : 0];
+}
+
+struct BuiltPairs {
+    PairRows p = {};
+    BuiltPairs();
+};
+
+BuiltPairs::BuiltPairs() {
+    constexpr size_t kPool = sizeof(p.pool) / sizeof(p.pool[0]);
+    size_t used = 0;
+    bool ok = true;
+    // The rows of c's group that begin with c and go on with s (or end there) and whose
+    // first test holds after a letter or digit (wordChar 1) or not (-1).
+    const auto list = [&](int c, BYTE s, int wordChar) {
+        const size_t start = used;
+        for (int r = p.groupStart[c - kFirstCell]; r <= p.groupEnd[c - kFirstCell]; ++r) {
+            const RevEngTable& row = engtblbuf[r];
+            const BYTE second = BYTE(row.comp[1]);
+            ok = ok && (second == 0 || Column(second) != 0);
+            if (BYTE(row.comp[0]) != c || (second != 0 && second != s) ||
+                AfterWordChar(row.comm) == -wordChar) {
+                continue;
+            }
+            ok = ok && used + 1 < kPool;
+            if (!ok) break;
+            Candidate& e = p.pool[used++];
+            KeyOf(row.comp, e.key, e.mask);
+            e.row = static_cast<uint32_t>(r);
+        }
+        ok = ok && used < kPool;
+        if (ok) p.pool[used++] = Candidate{0, 0, kNoRow};
+        return static_cast<uint16_t>(start);
+    };
+    const IdxEngTable* index = DefaultRevEngIndex();
+    for (int c = kFirstCell; c <= kLastCell && ok; ++c) {
+        const IdxEngTable& e = index[c - kFirstCell];
+        p.groupStart[c - kFirstCell] = e.ch[0] ? std::max(e.iStart, 0) : 0;
+        p.groupEnd[c - kFirstCell] = e.ch[0] ? std::min(e.iEnd, REV_ENG_ROWS - 1) : -1;
+        bool goesOn[kCells + 1] = {};
+        for (const RevEngTable& row : engtblbuf) {
+            if (BYTE(row.comp[0]) == c) goesOn[Column(BYTE(row.comp[1]))] = true;
+        }
+        for (int after = 0; after < 2 && ok; ++after) {
+            uint16_t* start = p.start[after][c - kFirstCell];
+            const int wordChar = after ? 1 : -1;
+            const uint16_t alone = list(c, 0, wordChar);
+            for (int i = 0; i <= kCells; ++i) start[i] = alone;
+            for (int i = 1; i <= kCells && ok; ++i) {
+                if (goesOn[i]) start[i] = list(c, BYTE(kFirstCell + i - 1), wordChar);
+            }
+        }
+    }
+    p.ok = ok;
+}
+
+inline const PairRows& PairIndex() {
+    static const BuiltPairs built;
+    return built.p;
 }
 
 }  // namespace
@@ -180,14 +255,8 @@ const CRevTransEng::RowInfo* CRevTransEng::RowInfos() {
                 const RevEngTable& row = engtblbuf[r];
                 RowInfo& info = rows[r];
                 info.compLen = static_cast<unsigned char>(std::strlen(row.comp));
-                for (size_t k = 0; k < 4 && k < info.compLen; ++k) {
-                    info.key |= uint32_t{BYTE(row.comp[k])} << (8 * k);
-                    info.mask |= uint32_t{0xFF} << (8 * k);
-                }
-                // The first test of the condition, on the character before the cells.
-                info.afterWordChar = std::strncmp(row.comm, "xc", 2) == 0 ? -1
-                                     : row.comm[0] == 'c'                 ? 1
-                                                                          : 0;
+                KeyOf(row.comp, info.key, info.mask);
+                info.afterWordChar = static_cast<signed char>(AfterWordChar(row.comm));
                 info.replLen = static_cast<unsigned char>(std::strlen(row.repl));
                 info.state = -1;
                 for (const auto& s : kStates) {
@@ -214,6 +283,24 @@ const CRevTransEng::RowInfo* CRevTransEng::RowInfos() {
         }
     } built;
     return built.rows;
+}
+
+bool CRevTransEng::PairListsFit(const IdxEngTable* index) {
+    const PairRows& p = PairIndex();
+    if (!p.ok) return false;
+    if (!index) return true;  // the built-in copy
+    for (int i = 0; i < kCells; ++i) {
+        const IdxEngTable& e = index[i];
+        const int first = e.ch[0] ? std::max(e.iStart, 0) : 0;
+        const int last = e.ch[0] ? std::min(e.iEnd, REV_ENG_ROWS - 1) : -1;
+        if (first != p.groupStart[i] || last != p.groupEnd[i]) return false;
+    }
+    return true;
+}
+
+void CRevTransEng::SetRevEngInit(void* pPt) {
+    idxtblbuf = static_cast<const IdxEngTable*>(pPt);
+    m_bPairLists = PairListsFit(idxtblbuf);
 }
 
 BYTE CRevTransEng::Src(ptrdiff_t i) const {
@@ -282,7 +369,8 @@ int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinf
         // A single letter that would read as its wordsign is read as a letter after a letter
         // sign: after Hangul, before Hangul, or after the at-sign code.
         if (!grade2 && !m_bContinued && !m_bCut) {
-            if (m_wordLen == 2 && m_word[0] == '`' && IsDefendLetter(m_word[1])) {
+            // (The word's cells are in the table's form already: the first is read from the input.)
+            if (m_wordLen == 2 && m_src[m_wordStart] == '`' && IsDefendLetter(m_word[1])) {
                 m_word[0] = ';';
             } else if (m_wordLen == 1 && IsDefendLetter(m_word[0])) {
                 const bool afterHangul =
@@ -352,43 +440,37 @@ bool CRevTransEng::Flush() {
 }
 
 int CRevTransEng::FindCurrWord() {
-    int p = m_strIndex[IDX_END];
-    m_strIndex[IDX_SPACES] = 0;
+    const BYTE* src = m_src;
+    const ptrdiff_t srcLen = m_srcLen;
+    ptrdiff_t p = m_strIndex[IDX_END];
     if (!m_bContinued) m_strIndex[IDX_STOP] = STOP_NONE;
-    while (p < m_srcLen && m_src[p] == ' ') {
-        ++p;
-        ++m_strIndex[IDX_SPACES];
-    }
-    const int start = p;
-    const ptrdiff_t end = std::min<ptrdiff_t>(m_srcLen, p + ptrdiff_t{kCurrWordSize - 1});
+    const ptrdiff_t spaced = p;
+    while (p < srcLen && src[p] == ' ') ++p;
+    m_strIndex[IDX_SPACES] = static_cast<int>(p - spaced);
+    const int start = static_cast<int>(p);
+    const ptrdiff_t end = std::min<ptrdiff_t>(srcLen, p + ptrdiff_t{kCurrWordSize - 1});
+    const char* map = m_bYakja ? kTableCells.to : kSameCells.to;
+    const BYTE* from = src + p;
+    const size_t most = static_cast<size_t>(end - p);
+    char* word = m_word;
     size_t n = 0;
-    while (p < end && IsEnglishCell(m_src[p])) m_word[n++] = static_cast<char>(m_src[p++]);
+    for (char cell; n < most && (cell = map[from[n]]) != 0; ++n) word[n] = cell;
+    p += static_cast<ptrdiff_t>(n);
     m_wordLen = n;
     // A word longer than the buffer is read in pieces; the next piece goes on with its state.
-    m_bCut = p < m_srcLen && IsEnglishCell(m_src[p]);
+    m_bCut = p < srcLen && IsEnglishCell(src[p]);
     // The full stop of St. belongs to the word.
     if (m_wordLen == 2 && m_word[0] == ',' && m_word[1] == '/' && Src(p) == kFullStopCode) {
         m_word[m_wordLen++] = static_cast<char>(Src(p++));
     }
-    m_word[m_wordLen] = 0;
-    m_strIndex[IDX_END] = p;
+    // The three cells past the terminator read as 0 too, as the rows' keys hold them.
+    if (m_wordLen + 4 <= kCurrWordSize) {
+        std::memset(m_word + m_wordLen, 0, 4);
+    } else {
+        std::memset(m_word + m_wordLen, 0, kCurrWordSize - m_wordLen);
+    }
+    m_strIndex[IDX_END] = static_cast<int>(p);
     return start;
-}
-
-void CRevTransEng::DoExceptionProcess() {
-    // Cells of the upper braille-ASCII half, and the apostrophe code, as the table writes them.
-    static constexpr char kFrom[] = "{|}~`\x86";
-    static constexpr char kTo[] = "[\\]^@'";
-    struct Map {
-        char to[256];
-    };
-    static constexpr Map kMap = [] {
-        Map m{};
-        for (int b = 0; b < 256; ++b) m.to[b] = static_cast<char>(b);
-        for (size_t i = 0; kFrom[i]; ++i) m.to[BYTE(kFrom[i])] = kTo[i];
-        return m;
-    }();
-    for (size_t i = 0; i < m_wordLen; ++i) m_word[i] = kMap.to[BYTE(m_word[i])];
 }
 
 void CRevTransEng::ConvEngByTbl() {
@@ -396,28 +478,43 @@ void CRevTransEng::ConvEngByTbl() {
     m_conv[0] = 0;
     m_strIndex[IDX_CURSOR] = 0;
     if (!m_bContinued) m_strIndex[IDX_STATE] = ST_NORMAL;
-    if (m_bYakja) DoExceptionProcess();
     ReadByTable();
 }
 
-int CRevTransEng::NextKeyed(const RowInfo* rows, const uint16_t*& list, int r, int last,
-                            uint32_t window) {
-    if (!list) {
-        while (r <= last && (window & rows[r].mask) != rows[r].key) ++r;
-        return r;
+int CRevTransEng::NextKeyed(const RowInfo* rows, int r, int last, uint32_t window) {
+    while (r <= last && (window & rows[r].mask) != rows[r].key) ++r;
+    return r;
+}
+
+inline uint32_t CRevTransEng::Window(int cursor, int state) const {
+    const BYTE* w = reinterpret_cast<const BYTE*>(m_word + cursor);
+    // Under a letter sign, or for a digit of a number, only a row of one cell can match.
+    if (state == ST_LETTER || state == ST_LETTER_CAPITAL || state == ST_LETTER_CAPITAL_WORD ||
+        (state == ST_NUMBER && w[0] >= 'a' && w[0] <= 'j')) {
+        return w[0];
     }
-    for (; *list != kNoRow && *list <= last; ++list) {
-        const int k = *list;
-        if (k >= r && (window & rows[k].mask) == rows[k].key) return k;
+    // The cells past the word read as 0 (FindCurrWord leaves three of them).
+    if (static_cast<size_t>(cursor) + 4 <= kCurrWordSize) {
+        return uint32_t{w[0]} | uint32_t{w[1]} << 8 | uint32_t{w[2]} << 16 | uint32_t{w[3]} << 24;
     }
-    return last + 1;
+    return WindowAtEnd(cursor);
+}
+
+uint32_t CRevTransEng::WindowAtEnd(int cursor) const {
+    uint32_t window = 0;
+    for (size_t k = 0; k < 4 && static_cast<size_t>(cursor) + k < m_wordLen; ++k) {
+        window |= uint32_t{BYTE(m_word[static_cast<size_t>(cursor) + k])} << (8 * k);
+    }
+    return window;
 }
 
 void CRevTransEng::ReadByTable() {
     int& cursor = m_strIndex[IDX_CURSOR];
     int& state = m_strIndex[IDX_STATE];
     const IdxEngTable* index = idxtblbuf ? idxtblbuf : DefaultRevEngIndex();
-    const RowInfo* rows = RowInfos();
+    const RowInfo* rows = m_rows;
+    const PairRows& pairs = PairIndex();
+    const bool lists = m_bPairLists;
     const bool math = m_info->bMath;
     while (static_cast<size_t>(cursor) < m_wordLen) {
         // A text longer than its buffer goes out in parts.
@@ -445,38 +542,36 @@ void CRevTransEng::ReadByTable() {
             m_strIndex[IDX_STOP] = STOP_HERE;
             return;
         }
-        const int entry = BYTE(c) - 0x21;
-        int first = 0, last = -1;
-        if (entry >= 0 && entry < ENG_INDEX_ENTRIES && index[entry].ch[0] != 0) {
-            first = std::max(index[entry].iStart, 0);
-            last = std::min(index[entry].iEnd, REV_ENG_ROWS - 1);
-        }
         // The rows are matched against the next four cells, 0 past the word, as their keys
-        // hold them (past four, against the rest of the word). Under a letter sign, or for a
-        // digit of a number, only a row of one cell can match. The window changes only when a
+        // hold them (past four, against the rest of the word). The window changes only when a
         // termination row is taken.
-        uint32_t window = 0;
-        size_t left = 0;
-        int wordChar = 0;
-        const auto at = [&] {
-            const char here = m_word[cursor];
-            left = m_wordLen - static_cast<size_t>(cursor);
-            const bool single = state == ST_LETTER || state == ST_LETTER_CAPITAL ||
-                                state == ST_LETTER_CAPITAL_WORD ||
-                                (state == ST_NUMBER && here >= 'a' && here <= 'j');
-            const BYTE* w = reinterpret_cast<const BYTE*>(m_word + cursor);
-            window = w[0];
-            if (!single && left > 1) {
-                window |= uint32_t{w[1]} << 8;
-                if (left > 2) window |= uint32_t{w[2]} << 16;
-                if (left > 3) window |= uint32_t{w[3]} << 24;
+        size_t left = m_wordLen - static_cast<size_t>(cursor);
+        uint32_t window = Window(cursor, state);
+        int wordChar = IsChar(LastWritten()) ? 1 : -1;
+        // The rows of c (first to last) by the index, or the candidates of the pair list.
+        const unsigned cell = BYTE(c) - unsigned{kFirstCell};
+        int first = 0, last = -1;
+        const Candidate* next = nullptr;
+        if (lists && cell < unsigned{kCells}) {
+            first = pairs.groupStart[cell];
+            last = pairs.groupEnd[cell];
+            next = pairs.pool + pairs.start[wordChar > 0][cell][Column(BYTE(window >> 8))];
+        } else {
+            const int entry = BYTE(c) - 0x21;
+            if (entry >= 0 && entry < ENG_INDEX_ENTRIES && index[entry].ch[0] != 0) {
+                first = std::max(index[entry].iStart, 0);
+                last = std::min(index[entry].iEnd, REV_ENG_ROWS - 1);
             }
-            wordChar = IsChar(LastWritten()) ? 1 : -1;
-        };
-        at();
-        const uint16_t* list = PairList(BYTE(c), BYTE(window >> 8));
+        }
         bool taken = false;
-        for (int r = first; (r = NextKeyed(rows, list, r, last, window)) <= last; ++r) {
+        for (int r = first - 1;;) {
+            if (next) {
+                while ((window & next->mask) != next->key) ++next;
+                r = static_cast<int>(next++->row);
+            } else {
+                r = NextKeyed(rows, r + 1, last, window);
+            }
+            if (r > last) break;
             const RowInfo& ri = rows[r];
             const size_t compLen = ri.compLen;
             if (compLen > 4 &&
@@ -485,7 +580,12 @@ void CRevTransEng::ReadByTable() {
                 continue;
             }
             // The first test of the condition, then the rest of it.
-            if (ri.afterWordChar == -wordChar || (!ri.always && !IsCorrectIdx(r))) continue;
+            // (The rest of a whole-word condition is the match alone.)
+            if (ri.afterWordChar == -wordChar) continue;
+            if (!ri.always &&
+                !(ri.wholeWord ? IsMatch(engtblbuf[r].comp, compLen) : IsCorrectIdx(r))) {
+                continue;
+            }
             if (ri.passedOver && IsPassedOver(r)) continue;
             SetNextCompare(r);
             const int rowStart = cursor;
@@ -495,12 +595,17 @@ void CRevTransEng::ReadByTable() {
                 // An ASCII termination: the rows after it are tried from the new cursor.
                 state = ST_NORMAL;
                 if (static_cast<size_t>(cursor) >= m_wordLen) break;
-                at();
-                list = nullptr;
+                left = m_wordLen - static_cast<size_t>(cursor);
+                window = Window(cursor, state);
+                wordChar = IsChar(LastWritten()) ? 1 : -1;
+                next = nullptr;
                 continue;
             }
             if (!ri.special && state == ST_NORMAL) {
-                Emit(engtblbuf[r].repl, ri.replLen);
+                // The whole text field: the test at the top of the loop leaves room for it.
+                std::memcpy(m_conv + m_convLen, engtblbuf[r].repl, kMaxStepText);
+                m_convLen += ri.replLen;
+                m_conv[m_convLen] = 0;
             } else {
                 ConvWord(r, 0, rowStart);
             }
@@ -560,7 +665,7 @@ void CRevTransEng::ReadUncontracted() {
 
 void CRevTransEng::SetNextCompare(int r) {
     m_strIndex[IDX_PREV] = m_strIndex[IDX_STATE];
-    const int state = RowInfos()[r].state;
+    const int state = m_rows[r].state;
     if (state >= 0) m_strIndex[IDX_STATE] = state;
 }
 
@@ -570,7 +675,7 @@ void CRevTransEng::ConvWord(int r, char ch, int rowStart) {
     size_t n = 1;
     if (r >= 0) {
         const RevEngTable& row = engtblbuf[r];
-        const RowInfo& info = RowInfos()[r];
+        const RowInfo& info = m_rows[r];
         if (info.special) return;
         const bool cells = state == ST_ASCII_NEXT || state == ST_ASCII || state == ST_PLUS_NUMBER;
         text = cells ? row.comp : row.repl;
@@ -635,7 +740,7 @@ void CRevTransEng::ConvWord(int r, char ch, int rowStart) {
 
 bool CRevTransEng::IsCorrectIdx(int r) const {
     const RevEngTable& row = engtblbuf[r];
-    const size_t compLen = RowInfos()[r].compLen;
+    const size_t compLen = m_rows[r].compLen;
     const int cursor = m_strIndex[IDX_CURSOR];
     const auto test = [&](char code, int pos) {
         switch (code) {
@@ -661,7 +766,7 @@ bool CRevTransEng::IsCorrectIdx(int r) const {
                 return IsEqualChar(SetChar(pos, compLen), code);
         }
     };
-    const size_t rest = RowInfos()[r].rest;
+    const size_t rest = m_rows[r].rest;
     int pos = rest > 0 ? 2 : 1;
     for (const char* c = row.comm + rest; *c;) {
         bool ok = true;
@@ -685,7 +790,7 @@ bool CRevTransEng::IsCorrectIdx(int r) const {
 }
 
 bool CRevTransEng::IsPassedOver(int r) const {
-    const RowInfo& info = RowInfos()[r];
+    const RowInfo& info = m_rows[r];
     const int cursor = m_strIndex[IDX_CURSOR];
     const ptrdiff_t after = m_wordStart + cursor + static_cast<ptrdiff_t>(info.compLen);
     // A whole word before a full-width letter.
@@ -742,31 +847,19 @@ bool CRevTransEng::IsNumber(int pos, size_t compLen) const {
     return pos == 1 ? IsAsciiDigit(BYTE(c)) : IsDigitLetter(c);
 }
 
-bool CRevTransEng::IsTPC(const char* str, size_t n, size_t i, bool sAfterApostrophe) {
+inline bool CRevTransEng::IsTPC(const char* str, size_t n, size_t i, bool sAfterApostrophe) {
     if (i >= n) return true;
-    const char c = str[i];
+    const BYTE c = BYTE(str[i]);
     const char prev = i > 0 ? str[i - 1] : 0;
-    switch (c) {
-        case ' ':
-        case '\n':
-        case '\r':
-        case 0:
-        case '7':
-        case '8':
+    switch (kClosing.how[c]) {
+        case CLOSES:
             return true;
-        case '"':
-        case '\'':
-        case ',':
-        case '-':
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '6':
+        case CLOSES_BUT_AFTER_9:
             return prev != '9';
+        case CLOSES_AFTER_APOSTROPHE:
+            return sAfterApostrophe && prev == '\'';
         default:
-            return sAfterApostrophe && (c == 's' || c == 'S') && prev == '\'';
+            return false;
     }
 }
 

@@ -28,8 +28,9 @@ public:
     virtual ~CRevTransEng() = default;
 
     void SetRevTransmain(CRevTransMain* imsiRevTrans) { NewRevTransmain = imsiRevTrans; }
-    // The first-cell index (MakeEngIndex); without one the built-in copy is used.
-    void SetRevEngInit(void* pPt) { idxtblbuf = static_cast<const IdxEngTable*>(pPt); }
+    // The first-cell index (MakeEngIndex), read as it is now; without one the built-in copy is
+    // used.
+    void SetRevEngInit(void* pPt);
     // The index handed over; null when the built-in copy is used.
     const IdxEngTable* GetRevEngInit() const { return idxtblbuf; }
     void EngInit() {}
@@ -46,14 +47,18 @@ public:
     passinfo* m_info = nullptr;
 
 private:
-    // One word: finds it from strIndex[0] on and copies its cells into mCurrWord. Returns
-    // the input index at which it starts.
+    // One word: finds it from strIndex[0] on and copies its cells into mCurrWord (for the
+    // table, m_bYakja, in the table's form). Returns the input index at which it starts.
     int FindCurrWord();
     // Translates mCurrWord by the table into mConvWord.
     void ConvEngByTbl();
     // Reads mCurrWord from the cursor to its end (or a stop): at each position the first row
     // that matches and whose condition holds writes its text; a cell no row takes, itself.
     void ReadByTable();
+    // The cells of the word from cursor on that the rows' keys are matched against in state.
+    uint32_t Window(int cursor, int state) const;
+    // The same near the end of the cell buffer, in a state that compares more than one cell.
+    uint32_t WindowAtEnd(int cursor) const;
     // Uncontracted reading: writes the cell at the cursor (with the sign before it) and moves on.
     void ReadUncontracted();
     // What the search needs of each row of engtblbuf, derived from it once.
@@ -76,11 +81,11 @@ private:
         unsigned char pass;  // the cells' own IsPassedOver case (PASS_*)
     };
     static const RowInfo* RowInfos();
-    // The first row from r to last whose first cells match window, last + 1 when none. list,
-    // when not null, holds (in order, from the current one on) every row that can match, and
-    // is moved on to the row returned.
-    static int NextKeyed(const RowInfo* rows, const uint16_t*& list, int r, int last,
-                         uint32_t window);
+    // Whether the pair lists of the rows (derived from the built-in index) hold for index
+    // (null: the built-in copy).
+    static bool PairListsFit(const IdxEngTable* index);
+    // The first row from r to last whose first cells match window, last + 1 when none.
+    static int NextKeyed(const RowInfo* rows, int r, int last, uint32_t window);
 
     // Whether the condition code of row r holds at the cursor, its first test (afterWordChar,
     // when not 0) known to hold.
@@ -89,7 +94,6 @@ private:
     void SetNextCompare(int r);
     // Writes the text of row r (or of the single cell ch when r is negative) by the state.
     void ConvWord(int r, char ch, int rowStart);
-    void DoExceptionProcess();
 
     // Neighbour of the sequence at the cursor: pos 1 before it, 2 after it.
     char SetChar(int pos, size_t compLen) const;
@@ -124,6 +128,8 @@ private:
     void Emit(const char* text, size_t n);
 
     const IdxEngTable* idxtblbuf = nullptr;
+    const RowInfo* m_rows = RowInfos();
+    bool m_bPairLists = PairListsFit(nullptr);  // they hold for idxtblbuf
 
     // The word being read; set up by TransEnglish for the duration of one call.
     CByteReader m_input;          // the whole input of the translation

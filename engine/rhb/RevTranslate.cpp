@@ -20,3 +20,8 @@ int CRevTranslate::RevTrans(const BYTE* src, size_t srcLen, std::vector<char>& d
     CByteWriter out(des, desSize);
     return m_pRevTransMain->TransMain(CByteReader::FromBounded(src, srcLen), out);
 }
+
+int CRevTranslate::RevTrans(const CByteReader& src, std::vector<char>& des, size_t desSize) {
+    CByteWriter out(des, desSize);
+    return m_pRevTransMain->TransMain(src, out);
+}

@@ -25,6 +25,8 @@ public:
     int RevTrans(const BYTE* src, size_t srcLen, char* des, size_t desSize);
     // The same into des, which grows as the text comes, up to desSize bytes in all.
     int RevTrans(const BYTE* src, size_t srcLen, std::vector<char>& des, size_t desSize);
+    // The same for the input src as it is (of a length known to end at its first zero byte).
+    int RevTrans(const CByteReader& src, std::vector<char>& des, size_t desSize);
 
     void RevTransInit() {}
     void SetRevTransOption(DWORD dwFlags) { m_pRevTransMain->SetRevTransOption(dwFlags); }

@@ -39,19 +39,6 @@ void CByteWriter::Grow(size_t need) {
     m_nAllocated = std::min(v.size(), m_nCapacity);
 }
 
-bool CByteWriter::Put(const void* bytes, size_t n) {
-    if (n == 0) return true;
-    if (m_bFull || n > room()) {
-        m_bFull = true;
-        return false;
-    }
-    if (m_nLength + n >= m_nAllocated) Grow(m_nLength + n + 1);
-    std::memcpy(m_pBuffer + m_nLength, bytes, n);
-    m_nLength += n;
-    m_pBuffer[m_nLength] = 0;
-    return true;
-}
-
 void CByteWriter::Truncate(size_t length) {
     if (length >= m_nLength) return;
     m_nLength = length;

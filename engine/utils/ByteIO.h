@@ -61,7 +61,18 @@ public:
     CByteWriter(std::vector<char>& storage, size_t capacity);
 
     // Appends n bytes, or nothing when they do not all fit. Returns whether they were written.
-    bool Put(const void* bytes, size_t n);
+    bool Put(const void* bytes, size_t n) {
+        if (n == 0) return true;
+        if (m_bFull || n > room()) {
+            m_bFull = true;
+            return false;
+        }
+        if (m_nLength + n >= m_nAllocated) Grow(m_nLength + n + 1);
+        std::memcpy(m_pBuffer + m_nLength, bytes, n);
+        m_nLength += n;
+        m_pBuffer[m_nLength] = 0;
+        return true;
+    }
     bool Put(BYTE b) { return Put(&b, 1); }
     bool Put(BYTE a, BYTE b) {
         const BYTE two[2] = {a, b};
