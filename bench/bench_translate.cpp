@@ -35,6 +35,9 @@ namespace {
 
 constexpr char kKoreanTable[] = "ko-g2.ctb";
 constexpr char kEnglishTable[] = "en-us-g2.ctb";
+// English backward translation, one call per word and per English run of the FAQ, against
+// liblouis.
+constexpr double kEnglishBackwardTarget = 5;
 
 enum class Set { KoreanLines, KoreanText, EnglishWords, EnglishRuns };
 enum class Dir { Forward, Backward };
@@ -422,7 +425,7 @@ std::vector<RateRow> TranslateRates() {
             row.unit = "chars/s";
             row.refName = std::string("liblouis ") + in.table;
             const bool english = set == Set::EnglishWords || set == Set::EnglishRuns;
-            row.target = english ? 0 : 10;
+            row.target = !english ? 10 : dir == Dir::Backward ? kEnglishBackwardTarget : 0;
             row.measure = [set, dir](RateRow& r, int passes) {
                 r.ours = CharsPerSecond(set, dir, Impl::Ours, passes);
                 r.reference = CharsPerSecond(set, dir, Impl::Liblouis, passes);
