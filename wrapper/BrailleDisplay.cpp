@@ -649,8 +649,9 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             if (lineLog != nullptr) lineLog->emplace_back(pos, run, out.size());
             if (log != nullptr) {
                 const size_t at = out.size();
-                for (int k = 0; k < run; ++k)
+                for (int k = 0; k < run; ++k) {
                     log->emplace_back(pos + k, at + static_cast<size_t>(k));
+                }
             }
             out.PutRun(line.data() + pos, run);
             pos += run;
@@ -715,7 +716,6 @@ void DisplayScratch::Trim(size_t maxBytes) {
     ReleaseIfLarge(unit, maxBytes);
     ReleaseIfLarge(cells, maxBytes);
     ReleaseIfLarge(units, maxBytes);
-    ReleaseIfLarge(symbol, maxBytes);
     ReleaseIfLarge(plain, maxBytes);
 }
 
@@ -909,8 +909,8 @@ CBrailleDisplay::Walk CBrailleDisplay::NextWalk(const Walk& stop, const Walk& la
 
 void CBrailleDisplay::CutLine(const Walk& start, int end, const UnitLog& units, std::string& text,
                               Walk& next) {
-    // The text before the first unit at or after end: inside a run of plain cells, before its
-    // byte at end.
+    // The text before the first unit at or after end; inside a logged run of one-byte units,
+    // before its byte at end.
     size_t k = 0;
     while (k < units.size() && units[k].first < end) ++k;
     bool cut = k < units.size();

@@ -48,17 +48,15 @@ struct DisplayScratch {
     std::string lines;  // the lines of a word wrap, as bytes
     std::wstring unit;  // the cells of a wide symbol
     std::string cells;  // the display text of one unit, as it is built
-    // The units of a word-wrap line as logged: a run of plain cells as one entry.
+    // The units of a word-wrap line as logged: a run of one-byte units of one character each as
+    // one entry.
     struct LoggedUnits {
-        // Built in place: a copy through the stack makes the processor wait for it.
         LoggedUnits(int f, int p, size_t o) : first(f), plain(p), offset(o) {}
         int first;      // the first byte
-        int plain;      // the bytes of a run of plain cells, one unit and one character each;
-                        // 0 for any other unit
+        int plain;      // the bytes of such a run; 0 for any other unit
         size_t offset;  // where the display text starts
     };
     std::vector<LoggedUnits> units;
-    std::wstring symbol;          // the cells of a punctuation code
     std::vector<uint64_t> plain;  // see CBrailleDisplay::m_pPlain
     // Frees the buffers that grew past maxBytes.
     void Trim(size_t maxBytes);
@@ -170,6 +168,7 @@ private:
     int SimpleRun(int from, int end) const;
     // Fills m_scratch.plain for the line and points m_pPlain at it.
     void BuildPlain();
+    // Whether the byte at p is a plain cell (m_pPlain must be set).
     bool Plain(int p) const { return (m_pPlain[p >> 6] >> (p & 63)) & 1; }
     // How many plain cells start at p, below end (m_pPlain must be set).
     int PlainRun(int p, int end) const;
@@ -230,9 +229,10 @@ private:
     EnglishEdge m_edges[kEdgeMemo];
     EnglishEdge& Edge(int p);
     bool m_bWideLine = false;  // the line Wrap rendered last is held as wide characters
-    // Inside Wrap: a bit per byte of the line, set for the plain cells, which measuring
-    // counts as one cell each and reading shows as one character each (a blank, a Hangul
-    // cell, an English cell inside a word), so that both pass a run of them in one step.
+    // Inside Wrap, and while ReadRangeBytes reads most of the line: a bit per byte of the line,
+    // set for the plain cells, which measuring counts as one cell each and reading shows as one
+    // character each (a blank, a Hangul cell, an English cell inside a word), so that both pass
+    // a run of them in one step.
     const uint64_t* m_pPlain = nullptr;
     std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
     UnitLog* m_pLineLog = nullptr;  // inside Wrap: the log of the line it renders
