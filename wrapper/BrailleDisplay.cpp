@@ -157,8 +157,16 @@ public:
     // The characters of n one-byte units: their simple cells, or the English cells themselves.
     void PutRun(const BYTE* units, int n) {
         if (m_bytes != nullptr) {
-            // Most runs are a few bytes: appended one by one without a call.
-            for (int k = 0; k < n; ++k) m_bytes->push_back(kRunChars.cell[units[k]]);
+            if (n < 16) {
+                // A few bytes: appended one by one without a call.
+                for (int k = 0; k < n; ++k) m_bytes->push_back(kRunChars.cell[units[k]]);
+                return;
+            }
+            // Appended as they are, then mapped in place.
+            const size_t at = m_bytes->size();
+            m_bytes->append(reinterpret_cast<const char*>(units), static_cast<size_t>(n));
+            char* out = &(*m_bytes)[at];
+            for (int k = 0; k < n; ++k) out[k] = kRunChars.cell[BYTE(out[k])];
             return;
         }
         wchar_t chunk[128];
