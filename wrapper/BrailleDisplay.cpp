@@ -146,14 +146,6 @@ public:
 
     bool Wide() const { return m_bytes == nullptr; }
     size_t size() const { return m_bytes != nullptr ? m_bytes->size() : m_wide.size(); }
-    // An ASCII character other than zero.
-    void Put(char c) {
-        if (m_bytes != nullptr) {
-            m_bytes->push_back(c);
-        } else {
-            m_wide.push_back(static_cast<wchar_t>(c));
-        }
-    }
     // The characters of n one-byte units: their simple cells, or the English cells themselves.
     void PutRun(const BYTE* units, int n) {
         if (m_bytes != nullptr) {
@@ -331,6 +323,11 @@ void CBrailleDisplay::ReadUnitInto(int& p, std::string& text) {
     text.clear();
     if (p < 0 || p >= m_nLen) return;
     const BYTE b = m_line[p];
+    if (IsEnglishCell(b)) {
+        // The commonest unit past the one-byte runs, and none of the cases below.
+        EnglishUnit(p, text);
+        return;
+    }
     const bool hasNext = p + 1 < m_nLen;
     const BYTE next = m_line[p + 1];
 
@@ -667,11 +664,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
             if (lineLog != nullptr) lineLog->emplace_back(pos, 0, out.size());
             if (log != nullptr) log->emplace_back(pos, out.size());
-            if (IsEnglishCell(line[pos])) {
-                EnglishUnit(pos, unit);  // what ReadUnitInto gives for it
-            } else {
-                ReadUnitInto(pos, unit);
-            }
+            ReadUnitInto(pos, unit);
             if (!unit.empty()) out.PutUnit(unit);
             ++pos;
         }
@@ -754,7 +747,6 @@ int CBrailleDisplay::UnitStartFrom(int from, int target) const {
 
 int CBrailleDisplay::EnglishWidth(int l, int iLen) {
     const BYTE b = m_line[l];
-    if (l + 1 < iLen && InsideEnglishWord(l)) return 1;
     int width = 1;
     if (FirstEng(l)) {
         const bool noLetterSign = b == ';' && ((l >= 1 && IsDigitCode(m_line[l - 1])) ||

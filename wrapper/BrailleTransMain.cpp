@@ -806,7 +806,7 @@ void CBrailleTransMain::BackwardUtf8(const BYTE* code, size_t n, std::string& te
     text.clear();
     if (n == 0) return;
     if (n > SIZE_MAX / kBackwardFactor) throw std::bad_alloc();
-    m_cRevTrans.RevTrans(code, n, m_text, kBackwardFactor * n);
+    m_cRevTrans.RevTrans(CByteReader::FromBounded(code, n), m_text, kBackwardFactor * n);
     AppendKscAsUtf8(m_text.data(), strnlen(m_text.data(), m_text.size()), text);
     TrimScratch(kKeepScratch);
 }

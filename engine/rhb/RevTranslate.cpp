@@ -15,12 +15,6 @@ int CRevTranslate::RevTrans(const BYTE* src, size_t srcLen, char* des, size_t de
     return m_pRevTransMain->TransMain(CByteReader::FromBounded(src, srcLen), out);
 }
 
-int CRevTranslate::RevTrans(const BYTE* src, size_t srcLen, std::vector<char>& des,
-                            size_t desSize) {
-    CByteWriter out(des, desSize);
-    return m_pRevTransMain->TransMain(CByteReader::FromBounded(src, srcLen), out);
-}
-
 int CRevTranslate::RevTrans(const CByteReader& src, std::vector<char>& des, size_t desSize) {
     CByteWriter out(des, desSize);
     return m_pRevTransMain->TransMain(src, out);

@@ -23,9 +23,8 @@ public:
     int RevTrans(const BYTE* src, char* des, size_t desSize);
     // The same for an input of at most srcLen bytes (it ends early at a zero byte).
     int RevTrans(const BYTE* src, size_t srcLen, char* des, size_t desSize);
-    // The same into des, which grows as the text comes, up to desSize bytes in all.
-    int RevTrans(const BYTE* src, size_t srcLen, std::vector<char>& des, size_t desSize);
-    // The same for the input src as it is (of a length known to end at its first zero byte).
+    // The same for the input src (read up to its first zero byte) into des, which grows as the
+    // text comes, up to desSize bytes in all.
     int RevTrans(const CByteReader& src, std::vector<char>& des, size_t desSize);
 
     void RevTransInit() {}
