@@ -266,15 +266,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {5, "byte 01 at column 4 is stepped over: not read"},
                       {6, "the extension code at column 4 is cut short: not read whole"},
                       {6,
-                       "the braille reads as a byte pair that is no KS C 5601 character: "
-                       "written as U+FFFD"}})},
+                       "the extension code at column 4 reads as a byte pair that is no KS C "
+                       "5601 character: written as U+FFFD"}})},
         // Bytes of no class inside an extension code are its character: only the pair is
         // reported.
         LineCase{{"-f", "hex", "back", "D6 FF FF"},
                  "",
                  "\xEF\xBF\xBD\n",
-                 ArgumentError("the braille reads as a byte pair that is no KS C 5601 character: "
-                               "written as U+FFFD")}));
+                 ArgumentError("the extension code at column 1 reads as a byte pair that is no "
+                               "KS C 5601 character: written as U+FFFD")}));
 
 // Text of the real world through the tool.
 INSTANTIATE_TEST_SUITE_P(
@@ -331,7 +331,8 @@ TEST(Tool, TheBytesNamedAsSkippedAreSkippedByTheReading) {
             const std::vector<UnreadByte> unread = UnreadBytes(code);
             for (auto u = unread.rbegin(); u != unread.rend(); ++u) {
                 stepped = stepped || u->kind == UnreadByte::kSteppedOver;
-                if (u->kind != UnreadByte::kCutShort) read.erase(u->pos, u->withNext ? 2 : 1);
+                if (u->kind != UnreadByte::kCutShort && u->kind != UnreadByte::kNoCharacter)
+                    read.erase(u->pos, u->withNext ? 2 : 1);
             }
             SCOPED_TRACE(RenderHex(code));
             const std::string text = BackwardText(code);

@@ -19,16 +19,19 @@ class DisplayCode : public ::testing::Test {
 protected:
     void SetUp() override {
         Braille_Open();
-        Braille_SetGrade(1);
+        SetGrade(1);
+    }
+    // The grade of the shared handle that the stages run on, and of the open library.
+    static void SetGrade(int grade) {
+        Braille_SetGrade(grade);
+        SharedStages().SetGrade(grade);
     }
     void TearDown() override { Braille_Close(); }
 
-    static std::string Forward(const std::string& utf8) { return ForwardCode(Utf8ToWide(utf8)); }
+    static std::string Forward(const std::string& utf8) { return ForwardCode(utf8); }
     static std::string Display(const std::string& code) { return DisplayText(code); }
     // Braille code read back, as UTF-8.
-    static std::string Backward(const std::string& code) {
-        return WideToUtf8(KscToWide(BackwardText(code)));
-    }
+    static std::string Backward(const std::string& code) { return BackwardText(code); }
     static std::string Read(const std::string& display) { return Backward(DisplayToCode(display)); }
     static std::string RoundTrip(const std::string& line) { return Read(Display(Forward(line))); }
 };
@@ -88,7 +91,7 @@ TEST_F(DisplayCode, ReadsTheSampleBackAtBothGrades) {
     }
     ASSERT_GE(lines.size(), 10u);
     for (int grade : {1, 0}) {
-        Braille_SetGrade(grade);
+        SetGrade(grade);
         for (const std::string& line : lines) {
             EXPECT_EQ(RoundTrip(line), line) << "grade " << grade << ": " << Display(Forward(line));
         }
@@ -103,7 +106,7 @@ TEST_F(DisplayCode, ReadsMostFaqLinesBack) {
     const std::string& text = FaqText();
     if (text.empty()) GTEST_SKIP() << kFaqGzPath << " is missing (package debian-faq-ko)";
     for (const auto& [grade, floor] : {std::pair<int, double>{1, 0.55}, {0, 0.61}}) {
-        Braille_SetGrade(grade);
+        SetGrade(grade);
         size_t lines = 0, back = 0;
         for (size_t start = 0, end; start < text.size(); start = end + 1) {
             end = text.find('\n', start);

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "DisplayCode.h"
 #include "KscText.h"
 #include "Pipeline.h"
+#include "StringUtils.h"
 #include "TextCodec.h"
 #include "ToolOptions.h"
 #include "brailleWrapper.h"
@@ -110,9 +113,22 @@ std::string Column(size_t index) {
     return " at column " + std::to_string(index + 1);
 }
 
-// Lines longer than this (in characters) are not translated: the library's buffers are sized
-// in int.
-constexpr size_t kMaxLineChars = static_cast<size_t>(INT_MAX / 32);
+// 1234567 -> "1,234,567".
+std::string Grouped(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
+
+// Display text and code are written in pieces of about this many bytes, never one string of the
+// whole rendering.
+constexpr size_t kPiece = 16384;
 
 // A progress line on standard error: the share of the input read, when it changes.
 class Progress {
@@ -148,14 +164,17 @@ class Tool {
 public:
     Tool(const Options& opt, const std::vector<std::string>& args, std::ostream& out,
          std::ostream& err)
-        : m_opt(opt), m_args(args), m_out(out), m_err(err) {
+        : m_opt(opt), m_args(args), m_out(out), m_err(err), m_stages(SharedStages()) {
         if (opt.form == Form::kBrf && opt.mode != Mode::kBack)
             m_pager = std::make_unique<BrfPager>(out, opt.Cells(), opt.lines, opt.pageNumbers);
     }
 
     // Translates one line of input; line numbers count from 1. Whatever the line holds, it
-    // gives its output: one line, or its wrapped lines.
-    void Line(const std::string& raw, const std::string& where, long number);
+    // gives its output: one line, or its wrapped lines; an empty line when it cannot be
+    // translated, with a message.
+    void Line(std::string line, const std::string& where, long number);
+    // A line that was not read: a message with the status, and an empty line for it.
+    void Lost(const std::string& where, long number, const std::string& message, int status);
     // Ends the output (the last BRF page).
     void Finish() {
         if (m_pager) m_pager->Finish();
@@ -163,140 +182,213 @@ public:
     int Status() const { return m_status; }
 
 private:
+    // A message of the line at a 1-based column (0: of the whole line, before the others).
+    struct Message {
+        size_t column;
+        std::string text;
+    };
     // A fault of the input, which sets the exit status; a hint, which does not.
-    void Fail(const std::string& where, long number, const std::string& message) {
-        Hint(where, number, message);
-        m_status = kExitData;
+    void Fail(size_t column, const std::string& message, int status = kExitData) {
+        Hint(column, message);
+        Raise(status);
     }
-    void Hint(const std::string& where, long number, const std::string& message) {
-        m_err << "braille: " << where << ':' << number << ": " << message << '\n';
+    void Hint(size_t column, const std::string& message) {
+        m_messages.push_back({column, message});
     }
-    // The characters of a line of text, bad bytes and NUL characters as U+FFFD; reports them
-    // and the characters that the library translates as blanks for want of braille.
-    std::u32string Text(const std::string& line, const std::string& where, long number);
+    // The exit status: the gravest so far (a higher code is graver).
+    void Raise(int status) { m_status = std::max(m_status, status); }
+    // Writes the line's messages in the order of their columns.
+    void FlushMessages(const std::string& where, long number);
+    void Translate(std::string line);
+    // A line of text as well-formed UTF-8 without zero bytes, bad bytes and NUL characters as
+    // U+FFFD; reports them and the characters that the library translates as blanks for want
+    // of braille.
+    std::string Text(std::string line);
+    // The characters without braille in text, reported as one message.
+    void ReportBlanks(const std::string& text, const std::vector<size_t>& reported);
     // The braille code of a line of braille input in the form chosen, reporting what it could
     // not read.
-    std::string Code(const std::string& line, const std::string& where, long number);
-    // The text of braille code in the output encoding.
-    std::string Back(const std::string& code, const std::string& where, long number);
+    std::string Code(const std::string& line);
+    // The text of braille code in the output encoding, reporting the U+FFFD it holds.
+    std::string Back(const std::string& code);
     // Text in the output encoding.
-    std::string Written(const std::u32string& text) { return EncodeText(text, m_opt.encoding); }
-    std::string Cells(const std::string& display) {
-        return RenderCells(display, m_opt.CellFormOf(), m_opt.upper);
+    std::string Written(const std::string& utf8) {
+        return m_opt.encoding == Encoding::kUtf8
+                   ? utf8
+                   : EncodeText(DecodeUtf8(utf8, nullptr), m_opt.encoding);
     }
+    // Display text (or its lines) in the form chosen, written in pieces.
+    void PutCells(const char* display, size_t n);
+    void PutCells(const std::string& display) { PutCells(display.data(), display.size()); }
+    void PutHex(const std::string& bytes);
+    // Calls f on each line of wrap's output, without its "\r\n".
+    template <class F>
+    void EachLine(const std::string& lines, F f);
+    // The buffers given back when a line made them large.
+    void ReleaseBuffers();
 
     const Options& m_opt;
     const std::vector<std::string>& m_args;
     std::ostream& m_out;
     std::ostream& m_err;
+    Stages& m_stages;
     std::unique_ptr<BrfPager> m_pager;
+    std::vector<Message> m_messages;
+    // The extension codes of the line that read as U+FFFD, at their 1-based columns.
+    std::vector<size_t> m_noCharacter;
+    std::string m_code, m_display, m_lines, m_back, m_piece;
     int m_status = kExitOk;
     bool m_hintedEncoding = false;
     bool m_hintedAscii = false;
 };
 
-std::u32string Tool::Text(const std::string& line, const std::string& where, long number) {
-    std::vector<BadBytes> bad;
-    std::u32string text = DecodeText(line, m_opt.encoding, &bad);
-    if (text.size() > kMaxLineChars) {
-        Fail(where, number,
-             "line too long (over " + std::to_string(kMaxLineChars) +
-                 " characters): written as an empty line");
-        return std::u32string();
-    }
+void Tool::FlushMessages(const std::string& where, long number) {
+    std::stable_sort(m_messages.begin(), m_messages.end(),
+                     [](const Message& a, const Message& b) { return a.column < b.column; });
+    for (const Message& m : m_messages)
+        m_err << "braille: " << where << ':' << number << ": " << m.text << '\n';
+    m_messages.clear();
+}
+
+std::string Tool::Text(std::string line) {
     // A file in the other encoding: said once, with the command that reads it so.
-    const bool cp949 = m_opt.encoding == Encoding::kUtf8 && !bad.empty() && ReadsAsCp949(line);
+    const bool utf8 = m_opt.encoding == Encoding::kUtf8;
+    const bool wellFormed = WellFormedUtf8(line.data(), line.size(), nullptr) == line.size();
+    const bool cp949 = utf8 && !wellFormed && ReadsAsCp949(line);
     if (cp949 && !m_hintedEncoding) {
         m_hintedEncoding = true;
-        Hint(where, number,
-             "the text is not UTF-8 but reads as CP949 (EUC-KR); to read it so, write: " +
-                 CommandLine(WithOption(m_args, "-e", "--encoding", "cp949")));
+        Hint(0, "the text is not UTF-8 but reads as CP949 (EUC-KR); to read it so, write: " +
+                    CommandLine(WithOption(m_args, "-e", "--encoding", "cp949")));
     }
-    if (m_opt.encoding == Encoding::kCp949 && !m_hintedEncoding && ReadsAsUtf8(line)) {
+    if (!utf8 && !m_hintedEncoding && ReadsAsUtf8(line)) {
         m_hintedEncoding = true;
-        Hint(where, number,
-             "the text reads as UTF-8, not CP949; to read it so, write: " +
-                 CommandLine(WithOption(m_args, "-e", "--encoding", "")));
+        Hint(0, "the text reads as UTF-8, not CP949; to read it so, write: " +
+                    CommandLine(WithOption(m_args, "-e", "--encoding", "")));
+    }
+    std::vector<BadBytes> bad;
+    std::string text = DecodeTextAsUtf8(std::move(line), m_opt.encoding, &bad);
+    // NUL characters become U+FFFD too.
+    std::vector<size_t> nuls;
+    if (text.find('\0') != std::string::npos) {
+        std::string fixed;
+        fixed.reserve(text.size() + 16);
+        size_t index = 0;
+        for (char c : text) {
+            if (c == '\0') {
+                nuls.push_back(index);
+                fixed += kReplacementUtf8;
+            } else {
+                fixed += c;
+            }
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++index;
+        }
+        text.swap(fixed);
     }
     if (cp949) {
         // The line is misread as a whole: one message, not one per byte.
-        Fail(where, number,
-             "the line is not UTF-8: " + std::to_string(bad.size()) +
-                 " bytes read as U+FFFD, blanks, the first" + Column(bad[0].index));
-        for (char32_t& c : text) c = c == 0 ? 0xFFFD : c;
+        Fail(bad[0].index + 1, "the line is not UTF-8: " + std::to_string(bad.size()) +
+                                   " bytes read as U+FFFD, blanks, the first" +
+                                   Column(bad[0].index));
         return text;
     }
     // Characters reported on their own, and not again as characters without braille.
-    std::vector<bool> reported(text.size(), false);
-    auto next = bad.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (next != bad.end() && next->index == i) {
-            Fail(where, number,
-                 (m_opt.encoding == Encoding::kUtf8
-                      ? "invalid UTF-8 byte " + RenderHex(next->bytes)
-                      : (next->bytes.size() == 1 ? "byte " : "bytes ") + RenderHex(next->bytes) +
-                            " (no CP949 character)") +
-                     Column(i) + ": read as U+FFFD, a blank");
-            ++next;
-        } else if (text[i] == 0) {
-            Fail(where, number, "NUL character" + Column(i) + ": read as U+FFFD, a blank");
-            text[i] = 0xFFFD;
-        } else {
-            continue;
-        }
-        reported[i] = true;
+    std::vector<size_t> reported;
+    reported.reserve(bad.size() + nuls.size());
+    for (const BadBytes& b : bad) {
+        Fail(b.index + 1, (utf8 ? "invalid UTF-8 byte " + RenderHex(b.bytes)
+                                : (b.bytes.size() == 1 ? "byte " : "bytes ") + RenderHex(b.bytes) +
+                                      " (no CP949 character)") +
+                              Column(b.index) + ": read as U+FFFD, a blank");
+        reported.push_back(b.index);
     }
-    // The library's own account of the characters it writes as blanks (a byte-order mark at
-    // the start, which it drops, and composed jamo are none); Unicode's spaces are right as
-    // blanks.
-    const std::string utf8 = EncodeUtf8(text);
-    std::string ksc;
-    std::vector<size_t> blanks;
-    Utf8ToKscText(utf8.data(), utf8.size(), ksc, nullptr, &blanks);
-    size_t first = 0, count = 0;
-    for (size_t i : blanks) {
-        if (i >= text.size() || reported[i] || IsOtherSpace(text[i])) continue;
-        if (count++ == 0) first = i;
+    for (size_t i : nuls) {
+        Fail(i + 1, "NUL character" + Column(i) + ": read as U+FFFD, a blank");
+        reported.push_back(i);
     }
-    if (count > 0) {
-        char name[16];
-        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(text[first]));
-        const std::string at = std::string(name) + Column(first);
-        Fail(where, number,
-             count == 1 ? at + " has no braille (not in KS C 5601): translated as a blank"
-                        : std::to_string(count) +
-                              " characters have no braille (not in KS C 5601), the first " + at +
-                              ": translated as blanks");
-    }
+    std::sort(reported.begin(), reported.end());
+    ReportBlanks(text, reported);
     return text;
 }
 
-std::string Tool::Code(const std::string& line, const std::string& where, long number) {
+void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& reported) {
+    // The library's own account of the characters it writes as blanks (a byte-order mark at
+    // the start, which it drops, and composed jamo are none), a character at a time; Unicode's
+    // spaces are right as blanks. A blank stands for the character just put, or for the jamo
+    // or syllable before it that waited for a partner.
+    std::string ksc;
+    std::vector<size_t> blanks;
+    CKscText kscText(ksc, nullptr, &blanks);
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+    uint32_t recent[4] = {};  // the last characters, by index % 4
+    size_t first = 0, count = 0;
+    uint32_t firstChar = 0;
+    auto next = reported.begin();
+    const auto take = [&]() {
+        for (size_t i : blanks) {
+            while (next != reported.end() && *next < i) ++next;
+            const uint32_t c = recent[i % 4];
+            if ((next != reported.end() && *next == i) || IsOtherSpace(c)) continue;
+            if (count++ == 0) first = i, firstChar = c;
+        }
+        blanks.clear();
+        ksc.clear();
+    };
+    uint32_t u = 0;
+    for (size_t at = 0, index = 0; at < text.size(); ++index) {
+        at += DecodeUtf8Char(s + at, text.size() - at, u);
+        recent[index % 4] = u;
+        kscText.Put(u, index);
+        take();
+    }
+    kscText.Finish();
+    take();
+    if (count == 0) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(firstChar));
+    const std::string at = std::string(name) + Column(first);
+    Fail(first + 1, count == 1 ? at + " has no braille (not in KS C 5601): translated as a blank"
+                               : std::to_string(count) +
+                                     " characters have no braille (not in KS C 5601), the first " +
+                                     at + ": translated as blanks");
+}
+
+std::string Tool::Code(const std::string& line) {
     Faults faults;
     std::string code;
+    m_noCharacter.clear();
     if (m_opt.form == Form::kHex) {
         std::vector<size_t> columns;
         code = ParseHex(line, &columns, faults);
         for (const UnreadByte& u : UnreadBytes(code)) {
+            const size_t column = columns[u.pos];
             const std::string byte = "byte " + Hex2(static_cast<unsigned char>(code[u.pos]));
-            const std::string at = " at column " + std::to_string(columns[u.pos]);
+            const std::string at = " at column " + std::to_string(column);
             switch (u.kind) {
                 case UnreadByte::kNoCode:
-                    faults.push_back(byte + at + " is no braille code: not read" +
-                                     (u.withNext ? " (with the byte after it)" : ""));
+                    faults.push_back({column, byte + at + " is no braille code: not read" +
+                                                  (u.withNext ? " (with the byte after it)" : "")});
                     break;
                 case UnreadByte::kNoBlock:
-                    faults.push_back(byte + at + " opens no undefined-cell block: not read");
+                    faults.push_back(
+                        {column, byte + at + " opens no undefined-cell block: not read"});
                     break;
                 case UnreadByte::kInBlock:
-                    faults.push_back(byte + at +
-                                     " is no cell of its undefined-cell block: not read");
+                    faults.push_back(
+                        {column, byte + at + " is no cell of its undefined-cell block: not read"});
                     break;
                 case UnreadByte::kCutShort:
-                    faults.push_back("the extension code" + at + " is cut short: not read whole");
+                    faults.push_back(
+                        {column, "the extension code" + at + " is cut short: not read whole"});
+                    // The byte after it alone is a lead byte without its trail byte.
+                    if (u.pos + 2 == code.size() &&
+                        static_cast<unsigned char>(code[u.pos + 1]) >= 0x80)
+                        m_noCharacter.push_back(column);
                     break;
                 case UnreadByte::kSteppedOver:
-                    faults.push_back(byte + at + " is stepped over: not read");
+                    faults.push_back({column, byte + at + " is stepped over: not read"});
+                    break;
+                case UnreadByte::kNoCharacter:
+                    m_noCharacter.push_back(column);
                     break;
             }
         }
@@ -310,77 +402,178 @@ std::string Tool::Code(const std::string& line, const std::string& where, long n
             for (unsigned char c : line) ascii = ascii && (c == '\t' || (c >= 0x20 && c < 0x7F));
             if (ascii) {
                 m_hintedAscii = true;
-                Hint(where, number,
-                     "the line is braille ASCII, not Unicode braille; to read it so, write: " +
-                         CommandLine(WithOption(m_args, "-f", "--format", "ascii")));
+                Hint(0, "the line is braille ASCII, not Unicode braille; to read it so, write: " +
+                            CommandLine(WithOption(m_args, "-f", "--format", "ascii")));
             }
         }
         code = DisplayToCode(display, m_opt.language);
         code = code.substr(0, code.find('\0'));
     }
-    for (const std::string& f : faults) Fail(where, number, f);
+    for (Fault& f : faults) Fail(f.column, f.message);
     return code;
 }
 
-std::string Tool::Back(const std::string& code, const std::string& where, long number) {
-    bool complete = true;
-    const std::string text = KscToUtf8(BackwardText(code), &complete);
-    if (!complete)
-        Fail(where, number,
-             std::string("the braille reads as a byte pair that is no KS C 5601 character: "
-                         "written as ") +
-                 (m_opt.encoding == Encoding::kUtf8 ? "U+FFFD" : "'?'"));
-    return m_opt.encoding == Encoding::kUtf8 ? text : Written(DecodeUtf8(text, nullptr));
+std::string Tool::Back(const std::string& code) {
+    m_stages.Backward(code, m_back);
+    size_t unreadable = 0;
+    for (size_t at = m_back.find(kReplacementUtf8); at != std::string::npos;
+         at = m_back.find(kReplacementUtf8, at + 3))
+        ++unreadable;
+    const std::string written =
+        std::string(": written as ") + (m_opt.encoding == Encoding::kUtf8 ? "U+FFFD" : "'?'");
+    // Each extension code whose bytes are no character, at its column (one whose first byte is
+    // ASCII pairs its second with the byte after it, which may give a second U+FFFD).
+    if (unreadable == 0) return Written(m_back);
+    for (size_t column : m_noCharacter) {
+        Fail(column, "the extension code at column " + std::to_string(column) +
+                         " reads as a byte pair that is no KS C 5601 character" + written);
+    }
+    if (m_noCharacter.empty())
+        Fail(0, "the braille reads as a byte pair that is no KS C 5601 character" + written);
+    return Written(m_back);
 }
 
-void Tool::Line(const std::string& raw, const std::string& where, long number) {
-    const std::string line =
-        !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw;
+void Tool::PutHex(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); i += kPiece) {
+        if (i > 0) m_out << ' ';
+        m_piece.assign(bytes, i, kPiece);
+        m_out << RenderHex(m_piece);
+    }
+}
 
+void Tool::PutCells(const char* display, size_t n) {
+    if (m_opt.CellFormOf() == CellForm::kHex) {
+        m_piece.assign(display, n);
+        PutHex(m_piece);
+        return;
+    }
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(display);
+    for (size_t i = 0; i < n;) {
+        // A piece does not split the two bytes of a character that is no cell.
+        size_t end = i;
+        while (end < n && end - i < kPiece) end += b[end] >= 0x80 ? 2 : 1;
+        end = std::min(end, n);
+        m_piece.assign(display + i, end - i);
+        m_out << RenderCells(m_piece, m_opt.CellFormOf(), m_opt.upper);
+        i = end;
+    }
+}
+
+template <class F>
+void Tool::EachLine(const std::string& lines, F f) {
+    for (size_t from = 0; from < lines.size();) {
+        size_t end = lines.find("\r\n", from);
+        if (end == std::string::npos) end = lines.size();
+        f(lines.data() + from, end - from);
+        from = end + 2;
+    }
+}
+
+void Tool::ReleaseBuffers() {
+    for (std::string* s : {&m_code, &m_display, &m_lines, &m_back}) ReleaseIfLarge(*s);
+}
+
+void Tool::Translate(std::string line) {
     if (m_opt.mode == Mode::kBack) {
-        const std::string code = Code(line, where, number);
-        m_out << Back(code, where, number) << '\n';
+        const std::string code = Code(line);
+        std::string().swap(line);
+        m_out << Back(code) << '\n';
         return;
     }
 
-    const std::u32string text = Text(line, where, number);
-    const std::string code = ForwardCode(ToWide(text));
+    {
+        const std::string text = Text(std::move(line));
+        if (m_opt.mode == Mode::kStages) m_out << "text:     " << Written(text) << '\n';
+        m_stages.Forward(text, m_code);
+    }
     if (m_pager) {
-        const std::vector<std::string> lines = WrapLines(code);
-        if (lines.empty()) m_pager->Line("");
-        for (const std::string& l : lines) m_pager->Line(BrfCells(l));
+        m_stages.Wrap(m_code, m_lines);
+        if (m_lines.empty()) m_pager->Line("");
+        EachLine(m_lines, [&](const char* l, size_t n) { m_pager->Line(BrfCells({l, n})); });
         return;
     }
     switch (m_opt.mode) {
         case Mode::kForward:
-            m_out << (m_opt.form == Form::kHex ? RenderHex(code) : Cells(DisplayText(code)))
-                  << '\n';
+            if (m_opt.form == Form::kHex) {
+                PutHex(m_code);
+            } else {
+                m_stages.Display(m_code, m_display);
+                PutCells(m_display);
+            }
+            m_out << '\n';
             break;
         case Mode::kDisplay:
-            m_out << Cells(DisplayText(code)) << '\n';
+            m_stages.Display(m_code, m_display);
+            PutCells(m_display);
+            m_out << '\n';
             break;
-        case Mode::kWrap: {
-            std::vector<std::string> lines = WrapLines(code);
-            if (lines.empty()) lines.emplace_back();
-            for (const std::string& l : lines) m_out << Cells(l) << '\n';
+        case Mode::kWrap:
+            m_stages.Wrap(m_code, m_lines);
+            if (m_lines.empty()) m_out << '\n';
+            EachLine(m_lines, [&](const char* l, size_t n) {
+                PutCells(l, n);
+                m_out << '\n';
+            });
             break;
-        }
         case Mode::kStages: {
-            m_out << "text:     " << Written(text) << '\n';
-            m_out << "code:     " << RenderHex(code) << '\n';
-            m_out << "display:  " << Cells(DisplayText(code)) << '\n';
-            m_out << "back:     " << Back(code, where, number) << '\n';
+            m_out << "code:     ";
+            PutHex(m_code);
+            m_stages.Display(m_code, m_display);
+            m_out << "\ndisplay:  ";
+            PutCells(m_display);
+            m_out << "\nback:     " << Back(m_code) << '\n';
+            m_stages.Wrap(m_code, m_lines);
             const char* label = "wrap:     ";
-            for (const std::string& l : WrapLines(code)) {
-                m_out << label << Cells(l) << '\n';
+            // No line (empty code) shows as one empty line, as in wrap.
+            if (m_lines.empty()) m_out << label << '\n';
+            EachLine(m_lines, [&](const char* l, size_t n) {
+                m_out << label;
+                PutCells(l, n);
+                m_out << '\n';
                 label = "          ";
-            }
+            });
             m_out << '\n';
             break;
         }
         case Mode::kBack:
             break;
     }
+}
+
+void Tool::Line(std::string line, const std::string& where, long number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string lost;
+    int status = kExitOk;
+    try {
+        Translate(std::move(line));
+    } catch (const std::bad_alloc&) {
+        lost = "out of memory";
+        status = kExitNoMemory;
+    } catch (const StageError& e) {
+        lost = e.error() == BRAILLE_ETOOBIG
+                   ? "too long for the library (a result over 2,147,483,647 bytes)"
+                   : "refused by the library (error " + std::to_string(e.error()) + ")";
+        status = kExitData;
+    }
+    ReleaseBuffers();
+    if (!lost.empty()) {
+        Fail(0, "the line is " + lost + ": written as an empty line", status);
+        if (m_pager)
+            m_pager->Line("");
+        else
+            m_out << '\n';
+    }
+    FlushMessages(where, number);
+}
+
+void Tool::Lost(const std::string& where, long number, const std::string& message, int status) {
+    Fail(0, message, status);
+    if (m_pager)
+        m_pager->Line("");
+    else
+        m_out << '\n';
+    FlushMessages(where, number);
+    m_err.flush();
 }
 
 // An input: a file opened, or standard input.
@@ -444,7 +637,66 @@ private:
     int m_before;
 };
 
+std::string TooLong(size_t limit) {
+    return "the line is longer than " + Grouped(limit) +
+           " bytes: not translated, skipped to its end, written as an empty line";
+}
+
 }  // namespace
+
+bool LineReader::Piece(size_t& stored, bool& ended) {
+    if (!m_in.good()) return false;
+    m_in.getline(m_chunk, sizeof m_chunk);
+    const size_t got = static_cast<size_t>(m_in.gcount());
+    m_consumed += got;
+    if (m_in.bad()) return false;
+    // The '\n' was read (and counted); else the buffer filled (failbit alone), or the input
+    // ended, after a last line without its '\n' or with nothing left (failbit too).
+    const bool lineBreak = !m_in.fail() && !m_in.eof();
+    stored = lineBreak ? got - 1 : got;
+    ended = lineBreak || m_in.eof();
+    if (m_in.fail() && !m_in.eof()) m_in.clear();
+    return got > 0 || !m_in.eof();
+}
+
+LineRead LineReader::Next(std::string& line) {
+    line.clear();
+    size_t stored = 0;
+    bool ended = false;
+    if (!Piece(stored, ended)) return m_in.bad() ? LineRead::kError : LineRead::kEnd;
+    try {
+        for (;;) {
+            if (stored > m_limit - std::min(m_limit, line.size())) {
+                std::string().swap(line);
+                m_restUnread = !ended;
+                return LineRead::kTooLong;
+            }
+            line.append(m_chunk, stored);
+            if (ended) break;
+            if (!Piece(stored, ended)) {
+                if (m_in.bad()) return LineRead::kError;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        std::string().swap(line);
+        m_restUnread = !ended;
+        return LineRead::kNoMemory;
+    }
+    // A long line gives back what its growth left over.
+    if (line.size() > sizeof m_chunk && line.capacity() - line.size() > line.size() / 8)
+        line.shrink_to_fit();
+    return LineRead::kLine;
+}
+
+bool LineReader::SkipRest() {
+    size_t stored = 0;
+    bool ended = !m_restUnread;
+    m_restUnread = false;
+    while (!ended && Piece(stored, ended)) {
+    }
+    return !m_in.bad();
+}
 
 int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const ToolSetting& setting) {
@@ -487,28 +739,54 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         !opt.output.empty() && setting.errIsTerminal && total >= setting.progressFrom ? total : 0);
 
     const LogLevel log(opt.verbose ? BRAILLE_LOG_INFO : BRAILLE_LOG_WARN);
+    // The translator classes that back reads display text through are the library's open
+    // ones; every stage runs on the shared handle.
     Braille_Open();
     Braille_SetGrade(opt.grade);
-    Braille_SetCellCount(opt.Cells());
+    SharedStages().SetGrade(opt.grade);
+    SharedStages().SetCells(opt.Cells());
 
     Tool tool(opt, args, *sink, err);
     int status = kExitOk;
     if (!opt.text.empty()) {
         std::string line;
         for (const std::string& word : opt.text) line += (line.empty() ? "" : " ") + word;
-        tool.Line(line, "argument", 1);
+        if (line.size() > setting.maxLineBytes)
+            tool.Lost("argument", 1, TooLong(setting.maxLineBytes), kExitData);
+        else
+            tool.Line(std::move(line), "argument", 1);
     } else {
         if (inputs.empty()) inputs.push_back(Input{"standard input", nullptr, 0});
         for (Input& input : inputs) {
             std::istream& source = input.file ? *input.file : in;
+            LineReader reader(source, setting.maxLineBytes);
             std::string line;
             long number = 0;
-            while (*sink && std::getline(source, line)) {
-                tool.Line(line, input.name, ++number);
-                progress.Add(input.size != 0 ? line.size() + 1 : 0);
+            uint64_t counted = 0;
+            while (*sink) {
+                const LineRead read = reader.Next(line);
+                if (read == LineRead::kEnd || read == LineRead::kError) break;
+                ++number;
+                if (read == LineRead::kLine) {
+                    tool.Line(std::move(line), input.name, number);
+                    line.clear();
+                } else {
+                    // Said at once: the rest of the line may be long, or endless.
+                    const bool tooLong = read == LineRead::kTooLong;
+                    tool.Lost(input.name, number,
+                              tooLong ? TooLong(setting.maxLineBytes)
+                                      : "out of memory reading the line: skipped to its end, "
+                                        "written as an empty line",
+                              tooLong ? kExitData : kExitNoMemory);
+                    if (!reader.SkipRest()) break;
+                }
+                if (input.size != 0) progress.Add(reader.Consumed() - counted);
+                counted = reader.Consumed();
             }
             if (source.bad()) {
-                err << "braille: " << input.name << ": read error\n";
+                err << "braille: " << input.name << ": read error"
+                    << (number > 0 ? " after line " + std::to_string(number) : std::string())
+                    << '\n';
                 status = kExitIo;
                 break;
             }

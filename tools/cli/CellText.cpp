@@ -176,19 +176,22 @@ std::string ParseHex(const std::string& line, std::vector<size_t>* columns, Faul
         const int lo = single ? -1 : HexDigit(line[i + 1]);
         if (hi < 0 || lo < 0) {
             if (hi < 0 || !single)
-                faults.push_back("not a hex digit" + Column(hi < 0 ? i : i + 1) +
-                                 (single ? ": left out" : ": the pair left out"));
+                faults.push_back(
+                    {hi < 0 ? i + 1 : i + 2, "not a hex digit" + Column(hi < 0 ? i : i + 1) +
+                                                 (single ? ": left out" : ": the pair left out")});
             else
-                faults.push_back("odd number of hex digits: the digit" + Column(i) + " left out");
+                faults.push_back(
+                    {i + 1, "odd number of hex digits: the digit" + Column(i) + " left out"});
             i += single ? 1 : 2;
             continue;
         }
         const unsigned char b = static_cast<unsigned char>(hi * 16 + lo);
         if (b == 0x00) {
-            faults.push_back("byte 00" + Column(i) + " would end the braille code: left out");
+            faults.push_back(
+                {i + 1, "byte 00" + Column(i) + " would end the braille code: left out"});
         } else if (b == 0x0A) {
-            faults.push_back("byte 0A" + Column(i) + " is a line break, which would split the " +
-                             "line: left out");
+            faults.push_back({i + 1, "byte 0A" + Column(i) +
+                                         " is a line break, which would split the line: left out"});
         } else {
             bytes += static_cast<char>(b);
             if (columns != nullptr) columns->push_back(i + 1);
@@ -200,18 +203,21 @@ std::string ParseHex(const std::string& line, std::vector<size_t>* columns, Faul
 
 std::string ParseCells(const std::string& line, Faults& faults) {
     static const AsciiOfDots kAscii;
-    std::vector<InvalidByte> invalid;
-    const std::u32string text = DecodeUtf8(line, &invalid);
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
     std::string bytes;
-    bytes.reserve(text.size());
-    size_t nextInvalid = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (nextInvalid < invalid.size() && invalid[nextInvalid].index == i) {
-            faults.push_back("invalid UTF-8 " + ByteName(invalid[nextInvalid++].byte) + Column(i) +
-                             ": read as a blank cell");
+    bytes.reserve(line.size() / 3 + 1);
+    uint32_t c = 0;
+    for (size_t at = 0, i = 0; at < line.size(); ++i) {
+        const size_t len = DecodeUtf8Char(s + at, line.size() - at, c);
+        if (len == 0) {
+            faults.push_back(
+                {i + 1, "invalid UTF-8 " + ByteName(s[at]) + Column(i) + ": read as a blank cell"});
             bytes += ' ';
-        } else if (c >= 0x2800 && c <= 0x283F) {
+            ++at;
+            continue;
+        }
+        at += len;
+        if (c >= 0x2800 && c <= 0x283F) {
             bytes += kAscii.ch[c - 0x2800];
         } else if (c == BRL_SEPARATOR_PATTERN) {
             bytes += static_cast<char>(BRL_SEPARATOR);
@@ -220,10 +226,10 @@ std::string ParseCells(const std::string& line, Faults& faults) {
         } else if (IsOtherSpace(c) || c == kIdeographicSpace) {
             bytes += ' ';
         } else if (!(c == kByteOrderMark && i == 0)) {
-            faults.push_back(
-                CharName(c) + Column(i) +
-                (c >= 0x2840 && c <= 0x28FF ? " is an eight-dot cell" : " is not a cell") +
-                ": read as a blank cell");
+            faults.push_back({i + 1, CharName(c) + Column(i) +
+                                         (c >= 0x2840 && c <= 0x28FF ? " is an eight-dot cell"
+                                                                     : " is not a cell") +
+                                         ": read as a blank cell"});
             bytes += ' ';
         }
     }
@@ -231,22 +237,22 @@ std::string ParseCells(const std::string& line, Faults& faults) {
 }
 
 std::string ParseAscii(const std::string& line, Faults& faults) {
-    std::vector<InvalidByte> invalid;
-    const std::u32string text = DecodeUtf8(line, &invalid);
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
     std::string bytes;
-    bytes.reserve(text.size());
-    size_t nextInvalid = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if ((c >= 0x20 && c <= 0x7F) || c == '\t') {
+    bytes.reserve(line.size());
+    uint32_t c = 0;
+    for (size_t at = 0, i = 0; at < line.size(); ++i) {
+        const size_t len = DecodeUtf8Char(s + at, line.size() - at, c);
+        const unsigned char first = s[at];
+        at += len > 0 ? len : 1;
+        if (len > 0 && ((c >= 0x20 && c <= 0x7F) || c == '\t')) {
             bytes += static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
             continue;
         }
         // Form feeds end the pages of a braille-ready file.
-        if ((c == kByteOrderMark && i == 0) || c == '\f') continue;
-        const bool bad = nextInvalid < invalid.size() && invalid[nextInvalid].index == i;
-        faults.push_back((bad ? ByteName(invalid[nextInvalid++].byte) : CharName(c)) + Column(i) +
-                         " is not braille ASCII: read as a blank cell");
+        if (len > 0 && ((c == kByteOrderMark && i == 0) || c == '\f')) continue;
+        faults.push_back({i + 1, (len == 0 ? ByteName(first) : CharName(c)) + Column(i) +
+                                     " is not braille ASCII: read as a blank cell"});
         bytes += ' ';
     }
     return bytes;

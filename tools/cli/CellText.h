@@ -9,9 +9,13 @@
 
 enum class CellForm { kUnicode, kAscii, kHex };
 
-// What could not be read of a line, one message each, naming its 1-based column and what was
-// done with it.
-using Faults = std::vector<std::string>;
+// What could not be read of a line: the 1-based column it names, and its message, which names
+// the column and what was done.
+struct Fault {
+    size_t column;
+    std::string message;
+};
+using Faults = std::vector<Fault>;
 
 // A byte of UTF-8 that does not begin a well-formed sequence (see WellFormedUtf8): the index of
 // the character it stands for, and its value.

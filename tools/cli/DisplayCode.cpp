@@ -516,7 +516,7 @@ int KoreanScore(const std::string& display) {
 
 // The braille code forward translation writes for the text that code reads as.
 std::string Rewritten(const std::string& code) {
-    return ForwardCode(KscToWide(BackwardText(code)));
+    return ForwardCode(BackwardText(code));
 }
 
 bool SameCells(const std::string& a, const std::string& b) {

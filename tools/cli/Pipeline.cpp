@@ -1,55 +1,117 @@
 #include "Pipeline.h"
 
+#include <new>
+
 #include "BrailleCode.h"
-#include "brailleWrapper.h"
+#include "Ksc5601Tables.h"
+#include "libbraille.h"
 
 namespace {
 
-// The code as the zero-terminated input the library reads.
-std::vector<unsigned char> Input(const std::string& code) {
-    std::vector<unsigned char> in(code.begin(), code.end());
-    in.push_back(0);
-    return in;
+// Runs call(out, size) as the library's functions take it, into text: first into the room text
+// already has, then, when the result is longer, into exactly the room it needs.
+template <class Call>
+void Sized(std::string& text, Call call) {
+    text.resize(text.capacity());
+    // A string's terminator slot takes the library's terminating zero.
+    int n = call(&text[0], text.size() + 1);
+    if (n >= 0 && static_cast<size_t>(n) > text.size()) {
+        // Cleared first, so that growing copies nothing.
+        text.clear();
+        text.resize(static_cast<size_t>(n));
+        n = call(&text[0], text.size() + 1);
+    }
+    if (n < 0 || static_cast<size_t>(n) > text.size()) {
+        text.clear();
+        if (n == BRAILLE_ENOMEM) throw std::bad_alloc();
+        throw StageError(n < 0 ? n : BRAILLE_ETOOBIG);
+    }
+    text.resize(static_cast<size_t>(n));
+}
+
+const unsigned char* Bytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+unsigned char* Bytes(char* s) {
+    return reinterpret_cast<unsigned char*>(s);
 }
 
 }  // namespace
 
-std::string ForwardCode(std::wstring text) {
-    if (text.empty()) return {};
-    const size_t size = 16 * text.size();
-    std::vector<unsigned char> code(size + 1, 0);
-    Braille_TransForward(&text[0], code.data(), static_cast<int>(size));
-    return reinterpret_cast<const char*>(code.data());
+StageError::StageError(int error)
+    : std::runtime_error("libbraille error " + std::to_string(error)), m_error(error) {}
+
+Stages::Stages() : m_handle(braille_new()) {
+    if (m_handle == nullptr) throw std::bad_alloc();
+}
+
+Stages::~Stages() {
+    braille_free(m_handle);
+}
+
+void Stages::SetGrade(int grade) {
+    braille_set_grade(m_handle, grade);
+}
+
+void Stages::SetCells(int cells) {
+    braille_set_cells(m_handle, cells);
+}
+
+void Stages::Forward(const std::string& text, std::string& code) {
+    Sized(code, [&](char* out, size_t size) {
+        return braille_forward(m_handle, text.data(), text.size(), Bytes(out), size);
+    });
+}
+
+void Stages::Display(const std::string& code, std::string& display) {
+    Sized(display, [&](char* out, size_t size) {
+        return braille_display(m_handle, Bytes(code), code.size(), out, size);
+    });
+}
+
+void Stages::Backward(const std::string& code, std::string& text) {
+    Sized(text, [&](char* out, size_t size) {
+        return braille_backward(m_handle, Bytes(code), code.size(), out, size);
+    });
+}
+
+void Stages::Wrap(const std::string& code, std::string& lines) {
+    Sized(lines, [&](char* out, size_t size) {
+        return braille_wrap(m_handle, Bytes(code), code.size(), out, size);
+    });
+}
+
+Stages& SharedStages() {
+    static Stages stages;
+    return stages;
+}
+
+void ReleaseIfLarge(std::string& buffer) {
+    if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
+}
+
+std::string ForwardCode(const std::string& text) {
+    std::string code;
+    SharedStages().Forward(text, code);
+    return code;
 }
 
 std::string DisplayText(const std::string& code) {
-    if (code.empty()) return {};
-    std::vector<unsigned char> in = Input(code);
-    // Far more than any unit's display text needs.
-    const size_t size = 64 * code.size() + 64;
-    std::vector<unsigned char> out(size + 1, 0);
-    const int n = Braille_TransForwardReadDisplay(in.data(), out.data(), static_cast<int>(size));
-    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(n));
+    std::string display;
+    SharedStages().Display(code, display);
+    return display;
 }
 
 std::string BackwardText(const std::string& code) {
-    if (code.empty()) return {};
-    std::vector<unsigned char> in = Input(code);
-    // Ten bytes per code byte hold every reading; the spaced form of undefined cells needs
-    // eleven.
-    const size_t size = 12 * code.size() + 16;
-    std::vector<char> out(size + 1, 0);
-    const int n = Braille_TransBackward(in.data(), out.data(), static_cast<int>(size));
-    return std::string(out.data(), static_cast<size_t>(n));
+    std::string text;
+    SharedStages().Backward(code, text);
+    return text;
 }
 
 std::vector<std::string> WrapLines(const std::string& code) {
-    std::vector<unsigned char> in = Input(code);
-    // A line per unit at worst, each with its "\r\n".
-    const size_t size = 128 * code.size() + 64;
-    std::vector<unsigned char> out(size + 1, 0);
-    Braille_TransForwardReadWordwrap(in.data(), out.data(), static_cast<int>(size));
-    const std::string text(reinterpret_cast<const char*>(out.data()));
+    std::string text;
+    SharedStages().Wrap(code, text);
     std::vector<std::string> lines;
     for (size_t from = 0; from < text.size();) {
         size_t end = text.find("\r\n", from);
@@ -87,7 +149,11 @@ std::vector<UnreadByte> UnreadBytes(const std::string& code) {
             unread.push_back({i, UnreadByte::kNoCode, withNext});
             i += c >= 0x80 ? 2 : 1;
         } else if (c == BRL_EXTENSION) {
-            if (n - i < 3) unread.push_back({i, UnreadByte::kCutShort, false});
+            // Its two bytes are copied as a character.
+            if (n - i < 3)
+                unread.push_back({i, UnreadByte::kCutShort, false});
+            else if (at(i + 1) < 0x80 || KscCodePoint(at(i + 1) << 8 | at(i + 2)) == 0)
+                unread.push_back({i, UnreadByte::kNoCharacter, false});
             i += 3;
         } else if (IsLineBreak(c)) {
             while (IsLineBreak(at(i))) ++i;

@@ -2,6 +2,7 @@
 
 #include "CellText.h"
 #include "Ksc5601Tables.h"
+#include "StringUtils.h"
 
 namespace {
 
@@ -26,11 +27,19 @@ unsigned Cp949Of(char32_t c) {
     return 0;
 }
 
-bool BeyondAscii(const std::u32string& text) {
-    for (char32_t c : text) {
-        if (c >= 0x80) return true;
-    }
-    return false;
+// The CP949 character that starts the n > 0 bytes at s: its length (1 or 2) in len and the
+// character, 0 when they stand for none.
+char32_t Cp949Char(const unsigned char* s, size_t n, size_t& len) {
+    len = 1;
+    if (s[0] < 0x80) return s[0];
+    if (!IsCp949Lead(s[0]) || n < 2 || !IsCp949Trail(s[1])) return 0;
+    len = 2;
+    return KscCodePoint(static_cast<unsigned>(s[0]) << 8 | s[1]);
+}
+
+void PutUtf8(std::string& out, char32_t c) {
+    const wchar_t w = static_cast<wchar_t>(c);
+    AppendUtf8(&w, 1, out);
 }
 
 std::string Lower(const std::string& s) {
@@ -70,23 +79,53 @@ std::u32string DecodeText(const std::string& line, Encoding encoding, std::vecto
     std::u32string text;
     text.reserve(n);
     for (size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            text += static_cast<char32_t>(b);
-            ++i;
-            continue;
-        }
         size_t len = 1;
-        char32_t c = 0;
-        if (IsCp949Lead(b) && i + 1 < n && IsCp949Trail(s[i + 1])) {
-            len = 2;
-            c = KscCodePoint(static_cast<unsigned>(b) << 8 | s[i + 1]);
-        }
-        if (c == 0) {
+        char32_t c = Cp949Char(s + i, n - i, len);
+        if (c == 0 && s[i] != 0) {
             if (bad != nullptr) bad->push_back({text.size(), line.substr(i, len)});
             c = kReplacement;
         }
         text += c;
+        i += len;
+    }
+    return text;
+}
+
+std::string DecodeTextAsUtf8(std::string line, Encoding encoding, std::vector<BadBytes>* bad) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
+    const size_t n = line.size();
+    if (encoding == Encoding::kUtf8) {
+        // Most lines are well-formed: checked first, kept as they are.
+        if (WellFormedUtf8(line.data(), n, nullptr) == n) return line;
+        std::string text;
+        text.reserve(n + n / 2);
+        uint32_t u = 0;
+        for (size_t i = 0, index = 0; i < n; ++index) {
+            const size_t len = DecodeUtf8Char(s + i, n - i, u);
+            if (len == 0) {
+                if (bad != nullptr) bad->push_back({index, line.substr(i, 1)});
+                PutUtf8(text, kReplacement);
+                ++i;
+            } else {
+                text.append(line, i, len);
+                i += len;
+            }
+        }
+        return text;
+    }
+    std::string text;
+    text.reserve(n + n / 2);
+    for (size_t i = 0, index = 0; i < n; ++index) {
+        size_t len = 1;
+        char32_t c = Cp949Char(s + i, n - i, len);
+        if (c == 0 && s[i] != 0) {
+            if (bad != nullptr) bad->push_back({index, line.substr(i, len)});
+            c = kReplacement;
+        }
+        if (c == 0)
+            text += '\0';
+        else
+            PutUtf8(text, c);
         i += len;
     }
     return text;
@@ -118,13 +157,17 @@ std::string EncodeText(const std::u32string& text, Encoding encoding, size_t* un
 }
 
 bool ReadsAsCp949(const std::string& line) {
-    std::vector<BadBytes> bad;
-    const std::u32string text = DecodeText(line, Encoding::kCp949, &bad);
-    return bad.empty() && BeyondAscii(text);
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
+    bool beyond = false;
+    for (size_t i = 0, len = 1; i < line.size(); i += len) {
+        if (Cp949Char(s + i, line.size() - i, len) == 0 && s[i] != 0) return false;
+        beyond = beyond || s[i] >= 0x80;
+    }
+    return beyond;
 }
 
 bool ReadsAsUtf8(const std::string& line) {
-    std::vector<InvalidByte> invalid;
-    const std::u32string text = DecodeUtf8(line, &invalid);
-    return invalid.empty() && BeyondAscii(text);
+    bool beyond = false;
+    for (unsigned char c : line) beyond = beyond || c >= 0x80;
+    return beyond && WellFormedUtf8(line.data(), line.size(), nullptr) == line.size();
 }

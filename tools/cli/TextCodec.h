@@ -25,6 +25,10 @@ struct BadBytes {
 // FF, a lead byte without a trail byte, or a pair that code page 949 does not assign.
 std::u32string DecodeText(const std::string& line, Encoding encoding, std::vector<BadBytes>* bad);
 
+// The same characters as UTF-8, without a UTF-32 copy of the line: a line of well-formed UTF-8
+// comes back as it is (moved, not copied).
+std::string DecodeTextAsUtf8(std::string line, Encoding encoding, std::vector<BadBytes>* bad);
+
 // The characters as bytes of the encoding. In CP949 a character that it lacks is written as '?'
 // and counted in *unwritten (when not null); the first such index goes to *firstUnwritten.
 std::string EncodeText(const std::u32string& text, Encoding encoding, size_t* unwritten = nullptr,
