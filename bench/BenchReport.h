@@ -89,6 +89,19 @@ struct HeapRow {
     int64_t lineAllocations = 0;
 };
 
+// The braille command's peak resident set on one long line in a mode, as a child process.
+struct ToolMemoryRow {
+    std::string mode;      // e.g. "wrap"
+    std::string language;  // of the text (back: of the text its braille was written from)
+    size_t inputBytes = 0;
+    int64_t peak = -1;  // bytes; -1 when the run failed
+    int64_t base = -1;  // the peak of a run on an empty input
+};
+
+// Runs the tool in each mode on a line of about 4 MB of Korean and of English (back: on the
+// braille that forward writes of it); empty when the tool is not built.
+std::vector<ToolMemoryRow> ToolMemory();
+
 // Each source's rows, not yet measured; a row whose input is missing is left out, with the
 // reason on stderr.
 std::vector<RateRow> TranslateRates();

@@ -11,6 +11,7 @@
 //                                    cost misses its target; 77 without liblouis, the FAQ or
 //                                    CP949 in iconv
 //   braille_bench --heap             the heap table alone
+//   braille_bench --tool-memory      the braille command's peak memory on one long line
 //   braille_bench --check-scaling    exits 1 when display reading or word wrap costs more than
 //                                    twice as much per byte at 128 KB as at 2 KB; 77 without the
 //                                    text
@@ -292,6 +293,29 @@ void PrintHeap(const std::vector<HeapRow>& rows) {
     }
 }
 
+void PrintToolMemory() {
+    const std::vector<ToolMemoryRow> rows = ToolMemory();
+    if (rows.empty()) return;
+    std::printf("\n### The braille command on one long line\n\n");
+    std::printf(
+        "The built tool on a line of about 4 MB (words with blanks; back: the braille forward "
+        "writes of it), run as a child: its peak resident set (wait4), less that of a run on "
+        "an empty input, per byte of the line.\n\n");
+    std::printf("| mode | text | input bytes | peak RSS | per input byte |\n");
+    std::printf("|---|---|---:|---:|---:|\n");
+    for (const ToolMemoryRow& r : rows) {
+        if (r.peak < 0 || r.base < 0) {
+            std::printf("| %s | %s | %s | failed | — |\n", r.mode.c_str(), r.language.c_str(),
+                        Grouped(static_cast<int64_t>(r.inputBytes)).c_str());
+            continue;
+        }
+        std::printf("| %s | %s | %s | %.1f MB | %.1f |\n", r.mode.c_str(), r.language.c_str(),
+                    Grouped(static_cast<int64_t>(r.inputBytes)).c_str(),
+                    static_cast<double>(r.peak) / 1e6,
+                    static_cast<double>(r.peak - r.base) / static_cast<double>(r.inputBytes));
+    }
+}
+
 int Report(bool targets) {
     if (targets && (!Faq().ok || !HaveLiblouis() || !HaveCp949())) {
         std::fprintf(stderr, "braille_bench: the targets need the FAQ, liblouis and CP949%s\n",
@@ -305,6 +329,7 @@ int Report(bool targets) {
     const bool scalingOk = PrintScaling(targets);
     const bool ok = ratesOk && threadsOk && scalingOk;
     PrintHeap(heap);
+    PrintToolMemory();
     if (targets) std::printf("\ntargets: %s\n", ok ? "all met" : "MISSED");
     return (!targets || ok) && threadsOk ? 0 : 1;
 }
@@ -318,7 +343,8 @@ int main(int argc, char** argv) {
         CheckScaling,
         Report,
         CheckTargets,
-        Heap
+        Heap,
+        ToolMemory
     } mode = Mode::Benchmarks;
     int kept = 1;
     for (int a = 1; a < argc; ++a) {
@@ -330,6 +356,8 @@ int main(int argc, char** argv) {
             mode = Mode::CheckTargets;
         } else if (std::strcmp(argv[a], "--heap") == 0) {
             mode = Mode::Heap;
+        } else if (std::strcmp(argv[a], "--tool-memory") == 0) {
+            mode = Mode::ToolMemory;
         } else {
             argv[kept++] = argv[a];
         }
@@ -350,6 +378,9 @@ int main(int argc, char** argv) {
         case Mode::Heap:
             bench::PrintHeap(bench::HeapRows());
             rc = bench::heap::Available() ? 0 : 1;
+            break;
+        case Mode::ToolMemory:
+            bench::PrintToolMemory();
             break;
         case Mode::Benchmarks:
             benchmark::Initialize(&argc, argv);

@@ -36,6 +36,10 @@ ToolRun Tool(const std::vector<std::string>& args, const std::string& input = ""
     return {status, out.str(), err.str()};
 }
 
+std::string Hex(unsigned b) {
+    return RenderHex(std::string(1, static_cast<char>(b)));
+}
+
 struct ModeCase {
     std::vector<std::string> args;
     std::string input, out;
@@ -205,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                               {2,
                                "U+1F600 at column 2 has no braille (not in KS C 5601): "
                                "translated as a blank"}})},
+        // A line's messages in the order of their columns.
+        LineCase{{"-f", "hex"},
+                 "\xF0\x9F\x98\x80\xFF\n",
+                 "20 20\n",
+                 InputErrors({{1,
+                               "U+1F600 at column 1 has no braille (not in KS C 5601): "
+                               "translated as a blank"},
+                              {1, "invalid UTF-8 byte FF at column 2: read as U+FFFD, a blank"}})},
         // A character without braille is one blank, whatever its length in UTF-8.
         LineCase{{"-f", "hex", "forward", "가😀나"},
                  "",
@@ -268,6 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {6,
                        "the extension code at column 4 reads as a byte pair that is no KS C "
                        "5601 character: written as U+FFFD"}})},
+        // A byte the reading skips before a pair that is no hex: in column order.
+        LineCase{{"-f", "hex", "back", "FF E0 G3"},
+                 "",
+                 "\n",
+                 ArgumentError("byte FF at column 1 is no braille code: not read (with the byte "
+                               "after it)") +
+                     ArgumentError("not a hex digit at column 7: the pair left out")},
         // Bytes of no class inside an extension code are its character: only the pair is
         // reported.
         LineCase{{"-f", "hex", "back", "D6 FF FF"},
@@ -374,6 +393,65 @@ TEST(Tool, AWriteErrorEndsTheRun) {
     EXPECT_EQ(err.str(), "braille: write error\n");
 }
 
+// An extension code is named by its column exactly when the text read back holds U+FFFD.
+TEST(Tool, ExtensionCodesThatAreNoCharacterAreNamed) {
+    const unsigned bytes[] = {0x41, 0x7E, 0x80, 0xA1, 0xB0, 0xC8, 0xC9, 0xFE, 0xFF};
+    for (unsigned lead : bytes) {
+        for (unsigned trail : bytes) {
+            const std::string code = "E0 D6 " + Hex(lead) + " " + Hex(trail) + " E0";
+            const ToolRun r = Tool({"-f", "hex", "back", code});
+            const bool replaced = r.out.find("\xEF\xBF\xBD") != std::string::npos;
+            EXPECT_EQ(r.err.find("the extension code at column 4 reads as a byte pair") !=
+                          std::string::npos,
+                      replaced)
+                << code << ": " << r.err;
+            EXPECT_EQ(r.status, replaced ? kExitData : kExitOk) << code;
+        }
+    }
+}
+
+// Lines are read against their limit: a longer line is reported when it passes it, skipped to
+// its end and written as an empty line, and the lines after it are translated. Lines across
+// the reader's pieces (16 KB) and at the limit itself are whole.
+TEST(Tool, ALineOverTheLimitIsReportedAndSkipped) {
+    ToolSetting setting;
+    setting.maxLineBytes = 40000;
+    const std::string atLimit(40000, 'a'), over(100000, 'z'), piece(16383, 'a');
+    std::istringstream in("a\n" + over + "\n" + atLimit + "\n" + piece + "\n" + over);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBrailleTool({"-f", "ascii", "forward"}, in, out, err, setting), kExitData);
+    const auto alone = [](const std::string& line) {
+        return Tool({"-f", "ascii", "forward"}, line + "\n").out;
+    };
+    EXPECT_TRUE(out.str() == alone("a") + "\n" + alone(atLimit) + alone(piece) + "\n");
+    const std::string message =
+        ": the line is longer than 40,000 bytes: not translated, skipped to its end, written as "
+        "an empty line\n";
+    EXPECT_EQ(err.str(),
+              "braille: standard input:2" + message + "braille: standard input:5" + message);
+}
+
+// A long line is translated whole, in every mode: each stage is sized by the library (words
+// whose braille reads back five times as long, a line of display text wider than a piece of
+// output).
+TEST(Tool, ALongLineIsTranslatedWhole) {
+    const std::string unit = "knowledge 점자 1,234 ", cells = "0\"kl$ge4 .s5. #a1bcd ";
+    std::string line, display;
+    for (int k = 0; k < 10000; ++k) line += unit, display += cells;
+    const ToolRun code = Tool({"-f", "hex", "forward"}, line + "\n");
+    ASSERT_EQ(code.status, kExitOk) << code.err;
+    const ToolRun back = Tool({"-f", "hex", "back"}, code.out);
+    EXPECT_EQ(back.status, kExitOk) << back.err;
+    EXPECT_EQ(back.out, line + "\n");
+    EXPECT_EQ(Tool({"-f", "ascii", "display"}, line + "\n").out, display + "\n");
+    // The lines of wrap, put together again, are the display text here.
+    const ToolRun wrap = Tool({"-f", "ascii", "-c", "40", "wrap"}, line + "\n");
+    std::string joined;
+    std::istringstream lines(wrap.out);
+    for (std::string l; std::getline(lines, l);) joined += l;
+    EXPECT_EQ(joined, display);
+}
+
 TEST(Tool, ReadsTheLinesOfAFile) {
     const std::string path = TempPath("braille-lines");
     // A file that starts with a byte-order mark.
@@ -403,6 +481,19 @@ TEST(ToolProgram, ExitCodes) {
     const ProcessResult ok = RunProcess({BRAILLE_TOOL, "-f", "hex"}, "점자\n");
     EXPECT_EQ(ok.status, kExitOk);
     EXPECT_EQ(ok.out, "AE F3 B5 AE\n");
+}
+
+// An endless line (here 70 MB of zeros) is stopped at the limit, with a message and exit 65,
+// not read whole into memory.
+TEST(ToolProgram, ALineOverTheLimitIsStoppedWhileRead) {
+    const ProcessResult r =
+        RunProcess({"/bin/sh", "-c", "head -c 70000000 /dev/zero | \"$BRAILLE\" -f hex"}, "",
+                   {"BRAILLE=" BRAILLE_TOOL});
+    EXPECT_EQ(r.status, kExitData);
+    EXPECT_EQ(r.out, "\n");
+    EXPECT_EQ(r.err,
+              "braille: standard input:1: the line is longer than 67,108,864 bytes: not "
+              "translated, skipped to its end, written as an empty line\n");
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -9,6 +9,8 @@
 #   tools/bench.sh --check-targets                   the same; exits 1 when a target is missed
 #   tools/bench.sh --benchmark_filter=BM_Threads     the thread rows alone (Google Benchmark)
 #   tools/bench.sh --heap                            the heap table alone
+#   tools/bench.sh --tool-memory                     the braille command's peak memory per
+#                                                    input byte on one long line, per mode
 #   tools/bench.sh --check-scaling                   the per-byte scaling check
 # liblouis (package liblouis-dev) is optional: without it only our rows run.
 # BUILD_DIR names the build tree (default build-bench).
@@ -20,5 +22,5 @@ if ! grep -q '^benchmark_DIR:PATH=/' "$build/CMakeCache.txt"; then
   echo "bench: Google Benchmark not found (package libbenchmark-dev)" >&2
   exit 1
 fi
-cmake --build "$build" --target braille_bench -j"$(nproc)" >/dev/null
+cmake --build "$build" --target braille_bench braille_tool -j"$(nproc)" >/dev/null
 exec "$build/bench/braille_bench" "$@"

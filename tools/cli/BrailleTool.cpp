@@ -98,9 +98,11 @@ braille code (the reading skips it, a byte 80 or more with the byte after it). C
 back as a best effort: what they cannot tell apart is not reported. The library's log lines
 (three for each Hanja) are kept back unless -v is given.
 
+A line longer than 64 MiB is reported, skipped and written as an empty line.
+
 Exit status: 0 on success; 64 for a bad command line; 65 when bad input was reported; 66
-when an input file cannot be opened; 73 when the output file cannot be created; 74 on a read
-or write error.
+when an input file cannot be opened; 71 when memory ran out for a line; 73 when the output
+file cannot be created; 74 on a read or write error.
 )";
 
 std::string Hex2(unsigned b) {
@@ -483,7 +485,14 @@ void Tool::Translate(std::string line) {
 
     {
         const std::string text = Text(std::move(line));
-        if (m_opt.mode == Mode::kStages) m_out << "text:     " << Written(text) << '\n';
+        if (m_opt.mode == Mode::kStages) {
+            m_out << "text:     ";
+            if (m_opt.encoding == Encoding::kUtf8)
+                m_out << text;
+            else
+                m_out << Written(text);
+            m_out << '\n';
+        }
         m_stages.Forward(text, m_code);
     }
     if (m_pager) {

@@ -9,14 +9,19 @@
 namespace {
 
 // Runs call(out, size) as the library's functions take it, into text: first into the room text
-// already has, then, when the result is longer, into exactly the room it needs.
+// has, at least guess bytes (a guess at the result's length, so that a long input is mostly
+// translated once), then, when the result is longer, into exactly the room it needs.
 template <class Call>
-void Sized(std::string& text, Call call) {
+void Sized(std::string& text, size_t guess, Call call) {
+    if (text.capacity() < guess) {
+        // Cleared first, so that growing copies nothing.
+        text.clear();
+        text.reserve(guess);
+    }
     text.resize(text.capacity());
     // A string's terminator slot takes the library's terminating zero.
     int n = call(&text[0], text.size() + 1);
     if (n >= 0 && static_cast<size_t>(n) > text.size()) {
-        // Cleared first, so that growing copies nothing.
         text.clear();
         text.resize(static_cast<size_t>(n));
         n = call(&text[0], text.size() + 1);
@@ -55,29 +60,35 @@ void Stages::SetGrade(int grade) {
 }
 
 void Stages::SetCells(int cells) {
-    braille_set_cells(m_handle, cells);
+    if (braille_set_cells(m_handle, cells) == 0) m_cells = static_cast<size_t>(cells);
 }
 
 void Stages::Forward(const std::string& text, std::string& code) {
-    Sized(code, [&](char* out, size_t size) {
+    // Braille code mostly takes two thirds of the UTF-8 of Korean text, three quarters of
+    // English.
+    Sized(code, text.size() - text.size() / 5 + 16, [&](char* out, size_t size) {
         return braille_forward(m_handle, text.data(), text.size(), Bytes(out), size);
     });
 }
 
 void Stages::Display(const std::string& code, std::string& display) {
-    Sized(display, [&](char* out, size_t size) {
+    // About a cell per byte of code; signs add some.
+    Sized(display, code.size() + code.size() / 4 + 16, [&](char* out, size_t size) {
         return braille_display(m_handle, Bytes(code), code.size(), out, size);
     });
 }
 
 void Stages::Backward(const std::string& code, std::string& text) {
-    Sized(text, [&](char* out, size_t size) {
+    // A Hangul syllable takes about one and a half bytes of code and three of UTF-8.
+    Sized(text, 2 * code.size() + 16, [&](char* out, size_t size) {
         return braille_backward(m_handle, Bytes(code), code.size(), out, size);
     });
 }
 
 void Stages::Wrap(const std::string& code, std::string& lines) {
-    Sized(lines, [&](char* out, size_t size) {
+    // The display text, and "\r\n" for each line of cells.
+    const size_t display = code.size() + code.size() / 4 + 16;
+    Sized(lines, display + display / m_cells * 2 + 2, [&](char* out, size_t size) {
         return braille_wrap(m_handle, Bytes(code), code.size(), out, size);
     });
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     braille* m_handle;
+    size_t m_cells = 32;
 };
 
 // The stages on one handle shared by the calls below (and by the tool): the grade and the cell
