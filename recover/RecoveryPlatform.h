@@ -72,7 +72,8 @@ public:
     // and standard error until it ends; then takes what is already in the pipe, without waiting
     // for processes it left behind holding the pipe, and ends them. A child still running
     // timeoutMs after its start is ended with everything it started (its process group or job)
-    // and the result is timedOut. kNoTimeout waits as long as the child runs.
+    // and the result is timedOut. kNoTimeout waits as long as the child runs. A command line
+    // that cannot be run as written (no program name, too long, not valid text) is not started.
     virtual CommandResult RunCommand(const std::wstring& commandLine, unsigned timeoutMs) = 0;
     // Looks at an image file, the path relative to the working directory.
     virtual ImageStatus ProbeImage(const std::wstring& path) = 0;
