@@ -31,6 +31,9 @@ constexpr std::size_t kReadSize = 100;  // bytes per read from the child's pipe
 constexpr wchar_t kReplacement = 0xFFFD;
 // How often the child's end is looked for when the system cannot signal it (no pidfd).
 constexpr int kExitPollMs = 10;
+// Read before the time-out is looked at again, so that a child that writes without pause cannot
+// keep it from being seen.
+constexpr std::size_t kReadBurst = 64 * 1024;
 // What is taken from the pipe once the child has ended; a process outside its group that keeps
 // writing cannot hold the command longer than this.
 constexpr std::size_t kDrainLimit = 1024 * 1024;
@@ -399,9 +402,11 @@ CommandResult CPosixPlatform::RunCommand(const std::wstring& commandLine, unsign
         if (pipeOpen) watched[count++] = pollfd{readEnd.Get(), POLLIN, 0};
         if (ended.Get() >= 0) watched[count++] = pollfd{ended.Get(), POLLIN, 0};
         const int ready = ::poll(watched, count, waitMs);
-        if (ready < 0 && errno != EINTR) break;
+        if (ready < 0 && errno != EINTR) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kExitPollMs));
+        }
         if (ready > 0 && pipeOpen && watched[0].revents != 0) {
-            pipeOpen = readAvailable(SIZE_MAX);
+            pipeOpen = readAvailable(kReadBurst);
         }
     }
     if (!nonBlocking) readAvailable(SIZE_MAX);  // a blocking pipe: read to its end

@@ -253,13 +253,15 @@ TEST(PosixRunCommand, TheChildsEndEndsTheCommandAndItsTimeoutEndsItsGroup) {
         unsigned timeoutMs;
         bool timedOut;
         int exitCode;
-        const wchar_t* output;
-        bool child;  // it starts one (child.pid), which must be ended with it
+        const wchar_t* output;  // null: too much to compare
+        bool child;             // it starts one (child.pid), which must be ended with it
     } cases[] = {
         // Hangs with a child: both are ended at the time-out; what it printed is kept.
         {L"./out hang", 300, true, 128 + 9, L"waiting\n", true},
         // The pipe's end is not the child's.
         {L"./out closed", 300, true, 128 + 9, L"", false},
+        // Output without end does not keep the time-out from being seen.
+        {L"./out flood", 300, true, 128 + 9, nullptr, false},
         // Ends, but a child holds the pipe for ten minutes: the command ends with it.
         {L"./out linger", kLongMs, false, 4, L"done\n", true},
         {L"./out status 5", 300, false, 5, L"", false},
@@ -275,7 +277,11 @@ TEST(PosixRunCommand, TheChildsEndEndsTheCommandAndItsTimeoutEndsItsGroup) {
         EXPECT_TRUE(result.started);
         EXPECT_EQ(result.timedOut, c.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_EQ(result.output, c.output);
+        if (c.output != nullptr) {
+            EXPECT_EQ(result.output, c.output);
+        } else {
+            EXPECT_LT(result.output.size(), CBoundedOutput::kDefaultLimit + 200);
+        }
         if (c.timedOut) {
             EXPECT_GE(elapsed, static_cast<long long>(c.timeoutMs));
         }

@@ -319,7 +319,7 @@ TEST(RunCommandEndsAtTheChildsEndOrAtItsTimeoutWithItsJob) {
         unsigned timeoutMs;
         bool timedOut;
         int exitCode;
-        const wchar_t* output;  // after the "child=N\r\n" line of linger=
+        const wchar_t* output;  // after the "child=N\r\n" line of linger=; null: not compared
         bool child;             // it starts a lingering copy (linger.pid), ended with it
     };
     const Case cases[] = {
@@ -330,6 +330,8 @@ TEST(RunCommandEndsAtTheChildsEndOrAtItsTimeoutWithItsJob) {
          true, recover::kTimedOutExitCode, L"", true},
         {"ends, a child holds the pipe ten minutes",
          L"fastboot\\fastboot linger=600000 out=done exit=4", kLongMs, false, 4, L"done", true},
+        {"writes without pause", L"fastboot\\fastboot fill=4000000000", 500, true,
+         recover::kTimedOutExitCode, nullptr, false},
         {"ends within a short time-out", L"fastboot\\fastboot out=quick exit=5", 500, false, 5,
          L"quick", false},
     };
@@ -346,7 +348,11 @@ TEST(RunCommandEndsAtTheChildsEndOrAtItsTimeoutWithItsJob) {
         if (c.child && output.compare(0, 6, L"child=") == 0) {
             output.erase(0, output.find(L'\n') + 1);
         }
-        CHECK_EQ(output, std::wstring(c.output));
+        if (c.output != nullptr) {
+            CHECK_EQ(output, std::wstring(c.output));
+        } else {
+            CHECK(output.size() < 70000);
+        }
         if (c.timedOut) CHECK(elapsed >= c.timeoutMs);
         CHECK(elapsed < (c.timedOut ? c.timeoutMs : 0) + 5000);
         if (c.child) CHECK(ProcessEnds(NumberIn(L"linger.pid")));
