@@ -57,8 +57,9 @@ unsigned ProgressAnimationThread(void* argument) {
     return ProgressAnimation(*static_cast<const ProgressAnimationParams*>(argument));
 }
 
-CFlashController::CFlashController(IRecoveryPlatform& platform, ToolConfig config)
-    : m_platform(platform), m_config(std::move(config)) {}
+CFlashController::CFlashController(IRecoveryPlatform& platform, ToolConfig config,
+                                   StepTimeouts timeouts)
+    : m_platform(platform), m_config(std::move(config)), m_timeouts(timeouts) {}
 
 void CFlashController::Initialize() {
     m_platform.SetStatusText(L" ");
@@ -71,7 +72,20 @@ StartOutcome CFlashController::OnBnClickedStart() {
         return StartOutcome::Ignored;
     }
     m_state = RecoveryState::Checking;
-    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)).output)) {
+    const CommandResult check =
+        m_platform.RunCommand(DeviceCheckCommand(m_config), m_timeouts.deviceCheckMs);
+    if (!check.started) {
+        m_state = previous;
+        m_platform.MessageBox(ToolProblemText(check.startError, m_config.tool), MessageKind::Error);
+        return StartOutcome::NoTool;
+    }
+    if (check.timedOut) {
+        m_state = previous;
+        m_platform.MessageBox(TimedOutText(kTextDeviceCheck, m_timeouts.deviceCheckMs),
+                              MessageKind::Error);
+        return StartOutcome::TimedOut;
+    }
+    if (!HasDevice(check.output)) {
         m_state = previous;
         m_platform.MessageBox(kTextConnectDevice, MessageKind::Plain);
         return StartOutcome::NoDevice;
@@ -124,20 +138,28 @@ unsigned CFlashController::FlashWorker() {
     }
     if (result >= 0) result = FlashSystemStep(kFlashPlan[kFlashStepCount - 1]);
 
-    // The state changes last: whoever waits for it may tear the platform down.
-    if (result < 0) {
-        m_platform.EnableStart(true);
-        m_platform.EnableClose(true);
-        m_state = RecoveryState::Failed;
-        return 1;
-    }
+    if (result < 0) return EndFailedPass();
     m_platform.SetStatusText(kTextReboot);
-    m_platform.RunCommand(RebootCommand(m_config));
+    // Only a reboot that hangs counts: the images are written whatever else it does.
+    CommandResult reboot = m_platform.RunCommand(RebootCommand(m_config), m_timeouts.rebootMs);
+    if (reboot.timedOut) {
+        Fail(nullptr, StepCommand::Reboot, kStepTimedOut, std::move(reboot), m_timeouts.rebootMs);
+        m_platform.MessageBox(FailureText(), MessageKind::Error);
+        return EndFailedPass();
+    }
     m_platform.SetStatusText(kTextRebooted);
     m_platform.MessageBox(kTextFinished, MessageKind::Information);
     m_platform.EnableClose(true);
+    // The state changes last: whoever waits for it may tear the platform down.
     m_state = RecoveryState::Done;
     return 0;
+}
+
+unsigned CFlashController::EndFailedPass() {
+    m_platform.EnableStart(true);
+    m_platform.EnableClose(true);
+    m_state = RecoveryState::Failed;
+    return 1;
 }
 
 int CFlashController::FlashSystemStep(const FlashStep& step) {
@@ -163,7 +185,7 @@ int CFlashController::FlashImage(const FlashStep& step) {
 
 int CFlashController::FinishStep(const FlashStep& step, int result) {
     if (result < 0) {
-        m_platform.MessageBox(kTextError, MessageKind::Error);
+        m_platform.MessageBox(FailureText(), MessageKind::Error);
         return result;
     }
     m_platform.SetProgress(step.progress);
@@ -171,17 +193,42 @@ int CFlashController::FinishStep(const FlashStep& step, int result) {
     return kStepOk;
 }
 
-int CFlashController::FlashPartition(const FlashStep& step) {
-    if (!HasDevice(m_platform.RunCommand(DeviceCheckCommand(m_config)).output)) {
-        m_failure = StepFailure{&step, kStepNoDevice, CommandResult{}};
-        return kStepNoDevice;
+int CFlashController::Fail(const FlashStep* step, StepCommand command, int result,
+                           CommandResult output, unsigned timeoutMs) {
+    m_failure = StepFailure{step, command, result, std::move(output), timeoutMs};
+    return result;
+}
+
+std::wstring CFlashController::FailureText() const {
+    if (m_failure.result != kStepTimedOut) return kTextError;
+    std::wstring what = kTextReboot;
+    if (m_failure.step != nullptr && m_failure.command == StepCommand::Flash) {
+        what = m_failure.step->status;
+    } else if (m_failure.step != nullptr) {
+        what = std::wstring(kTextDeviceCheck) + L" before flashing " + m_failure.step->partition;
     }
-    CommandResult flash = m_platform.RunCommand(FlashCommand(m_config, step));
+    return TimedOutText(what, m_failure.timeoutMs);
+}
+
+int CFlashController::FlashPartition(const FlashStep& step) {
+    const unsigned checkMs = m_timeouts.deviceCheckMs;
+    CommandResult check = m_platform.RunCommand(DeviceCheckCommand(m_config), checkMs);
+    if (check.timedOut) {
+        return Fail(&step, StepCommand::DeviceCheck, kStepTimedOut, std::move(check), checkMs);
+    }
+    if (!HasDevice(check.output)) {
+        return Fail(&step, StepCommand::DeviceCheck, kStepNoDevice, std::move(check), checkMs);
+    }
+    const std::wstring image = PlatformPath(step.image, m_config);
+    const unsigned flashMs = FlashTimeoutMs(m_timeouts, m_platform.ImageSize(image));
+    CommandResult flash = m_platform.RunCommand(FlashCommand(m_config, step), flashMs);
+    if (flash.timedOut) {
+        return Fail(&step, StepCommand::Flash, kStepTimedOut, std::move(flash), flashMs);
+    }
     // A tool that did not start, or did not end well, has not written the image, whatever it
     // printed.
     if (!flash.Succeeded() || HasFailure(flash.output)) {
-        m_failure = StepFailure{&step, kStepFailed, std::move(flash)};
-        return kStepFailed;
+        return Fail(&step, StepCommand::Flash, kStepFailed, std::move(flash), flashMs);
     }
     return kStepOk;
 }

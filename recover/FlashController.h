@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "RecoveryPlan.h"
 #include "RecoveryPlatform.h"
@@ -25,13 +26,25 @@ enum class StartOutcome {
     BadImages,  // an image is missing, not a file, unreadable or empty; nothing was flashed
     Started,    // the worker was started
     NoWorker,   // the worker could not be started: "Error", Failed
+    NoTool,     // the device check's tool could not be started: a box says why; nothing changed
+    TimedOut,   // the device check timed out: a box says so; nothing changed
+};
+
+// The command of a pass that failed it.
+enum class StepCommand {
+    None,         // nothing failed, or the worker could not be started
+    DeviceCheck,  // the check before a step
+    Flash,
+    Reboot,  // timed out (its other outcomes are ignored)
 };
 
 // The step that ended the last pass.
 struct StepFailure {
-    const FlashStep* step = nullptr;  // null while no step has failed
-    int result = kStepOk;             // kStepNoDevice or kStepFailed
-    CommandResult flash;              // the flash command, when it ran (kStepFailed)
+    const FlashStep* step = nullptr;  // null while no step has failed, and for the reboot
+    StepCommand command = StepCommand::None;
+    int result = kStepOk;    // kStepNoDevice, kStepFailed or kStepTimedOut
+    CommandResult output;    // what that command did
+    unsigned timeoutMs = 0;  // that command's time-out
 };
 
 // The animation thread's argument. It must live until the thread has ended.
@@ -53,13 +66,16 @@ unsigned ProgressAnimationThread(void* argument);
 class CFlashController {
 public:
     explicit CFlashController(IRecoveryPlatform& platform,
-                              ToolConfig config = ToolConfig::Windows());
+                              ToolConfig config = ToolConfig::Windows(),
+                              StepTimeouts timeouts = StepTimeouts{});
 
     // Start-up of the dialog: a blank status line and the bar at 0.
     void Initialize();
 
     // The Start button. Checks for a device on the calling thread; without one shows
-    // "Connect device first" and changes nothing. Then checks every image of the plan; when one
+    // "Connect device first", when the tool could not be started an error box saying why
+    // ("fastboot not found: ..."), when the check timed out "Device check timed out after
+    // 15 s", and changes nothing. Then checks every image of the plan; when one
     // is not fit to flash, shows an error box naming each such image and changes nothing.
     // Else disables both buttons, moves the focus to the percentage field and starts the
     // worker without waiting for it. Ignored while a check or a worker runs.
@@ -74,26 +90,37 @@ public:
     static unsigned FlashWorkerThread(void* controller);
 
     // One step: status text, flash, then the bar and the percentage. A negative result shows
-    // "Error" and is returned.
+    // "Error", or for a time-out "Flashing bl2 timed out after 62 s" (or "Device check before
+    // flashing bl2 ..."), and is returned.
     int FlashImage(const FlashStep& step);
-    // Device check, then the flash: 0, kStepNoDevice or kStepFailed. The flash fails when its
-    // output holds a failure marker, when the tool could not be started or when it ended with
-    // an exit code other than 0.
+    // Device check, then the flash: 0, kStepNoDevice, kStepFailed or kStepTimedOut. The flash
+    // fails when its output holds a failure marker, when the tool could not be started or when
+    // it ended with an exit code other than 0; its time-out follows from the image's size
+    // (FlashTimeoutMs).
     int FlashPartition(const FlashStep& step);
 
     RecoveryState State() const { return m_state.load(); }
     // The step that failed the last pass; read it once State() is Failed.
     const StepFailure& LastFailure() const { return m_failure; }
     const ToolConfig& Config() const { return m_config; }
+    const StepTimeouts& Timeouts() const { return m_timeouts; }
 
 private:
     // The last step, with the progress animation running while the tool works.
     int FlashSystemStep(const FlashStep& step);
-    // Shows a step's result: "Error", or the step's bar value and percentage.
+    // Shows a step's result: the failure's box, or the step's bar value and percentage.
     int FinishStep(const FlashStep& step, int result);
+    // Records the failure of a pass and returns its result.
+    int Fail(const FlashStep* step, StepCommand command, int result, CommandResult output,
+             unsigned timeoutMs);
+    // The box of the recorded failure: its time-out, or "Error".
+    std::wstring FailureText() const;
+    // Ends a failed pass: both buttons enabled, then Failed.
+    unsigned EndFailedPass();
 
     IRecoveryPlatform& m_platform;
     ToolConfig m_config;
+    StepTimeouts m_timeouts;
     std::atomic<RecoveryState> m_state{RecoveryState::Idle};
     StepFailure m_failure;  // written by the worker before it sets the state
 };

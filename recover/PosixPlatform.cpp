@@ -1,8 +1,10 @@
 #include "PosixPlatform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +29,81 @@ namespace {
 
 constexpr std::size_t kReadSize = 100;  // bytes per read from the child's pipe
 constexpr wchar_t kReplacement = 0xFFFD;
+// How often the child's end is looked for when the system cannot signal it (no pidfd).
+constexpr int kExitPollMs = 10;
+// Read before the time-out is looked at again, so that a child that writes without pause cannot
+// keep it from being seen.
+constexpr std::size_t kReadBurst = 64 * 1024;
+// What is taken from the pipe once the child has ended; a process outside its group that keeps
+// writing cannot hold the command longer than this.
+constexpr std::size_t kDrainLimit = 1024 * 1024;
+
+// The process groups of the commands running now, for SignalRunningCommands; 0 is a free slot.
+// Lock-free atomics, so that a signal handler may read them.
+constexpr std::size_t kGroupSlots = 64;
+std::atomic<pid_t> g_runningGroups[kGroupSlots];
+
+// A running child's group in g_runningGroups while it lives.
+class CRunningGroup {
+public:
+    explicit CRunningGroup(pid_t group) {
+        for (std::atomic<pid_t>& slot : g_runningGroups) {
+            pid_t free = 0;
+            if (slot.compare_exchange_strong(free, group)) {
+                m_slot = &slot;
+                return;
+            }
+        }
+    }
+    ~CRunningGroup() {
+        if (m_slot != nullptr) m_slot->store(0);
+    }
+    CRunningGroup(const CRunningGroup&) = delete;
+    CRunningGroup& operator=(const CRunningGroup&) = delete;
+
+private:
+    std::atomic<pid_t>* m_slot = nullptr;
+};
+
+StartError StartErrorOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return StartError::NotFound;
+        case EACCES:
+        case EPERM:
+        case ENOEXEC:
+        case EISDIR:
+        case ETXTBSY:
+            return StartError::NotExecutable;
+        default:
+            return StartError::Other;
+    }
+}
+
+// A descriptor that becomes readable when the process ends; -1 where the system has none.
+int ProcessDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));  // close-on-exec
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// Whether the child has ended, leaving it to be reaped (so that its process group cannot be
+// taken by another process meanwhile).
+bool HasEnded(pid_t pid) {
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    int rc = 0;
+    while ((rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 &&
+           errno == EINTR) {
+    }
+    return rc < 0 || info.si_pid == pid;  // an error: there is nothing to wait for
+}
 
 bool IsBlank(wchar_t c) {
     return c == L' ' || c == L'\t';
@@ -132,15 +209,17 @@ bool OpenPipe(CDescriptor& readEnd, CDescriptor& writeEnd) {
     return readEnd.Get() >= 0 && writeEnd.Get() >= 0;
 }
 
-// Starts argv[0] with standard input from /dev/null and standard output and standard error on
-// output; false when it could not be started.
-bool Spawn(char* const argv[], int output, pid_t& pid) {
+// Starts argv[0] as the leader of a new process group, with standard input from /dev/null and
+// standard output and standard error on output; 0, or the error that kept it from starting.
+int Spawn(char* const argv[], int output, pid_t& pid) {
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    int rc = posix_spawn_file_actions_init(&actions);
+    if (rc != 0) return rc;
     posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) {
+    rc = posix_spawnattr_init(&attributes);
+    if (rc != 0) {
         posix_spawn_file_actions_destroy(&actions);
-        return false;
+        return rc;
     }
     sigset_t none;
     sigset_t defaults;
@@ -148,15 +227,18 @@ bool Spawn(char* const argv[], int output, pid_t& pid) {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
 
-    int rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
     // The child starts with no signal blocked and SIGPIPE at its default, whatever the
     // calling thread has set.
     if (rc == 0) rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0) rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // A group of its own, so that whatever it starts can be ended with it.
+    if (rc == 0) rc = posix_spawnattr_setpgroup(&attributes, 0);
     if (rc == 0) {
-        rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        rc = posix_spawnattr_setflags(
+            &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     }
     if (rc == 0) {
         rc = std::strchr(argv[0], '/') != nullptr
@@ -165,7 +247,7 @@ bool Spawn(char* const argv[], int output, pid_t& pid) {
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return rc == 0;
+    return rc;
 }
 
 struct ThreadEnd {
@@ -248,7 +330,9 @@ CPosixPlatform::~CPosixPlatform() {
     EndRedrawnLine();
 }
 
-CommandResult CPosixPlatform::RunCommand(const std::wstring& commandLine) {
+CommandResult CPosixPlatform::RunCommand(const std::wstring& commandLine, unsigned timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
     CommandResult result;
     std::vector<std::string> words;
     for (const std::wstring& word : SplitCommandLine(commandLine)) {
@@ -256,7 +340,10 @@ CommandResult CPosixPlatform::RunCommand(const std::wstring& commandLine) {
         if (!ToMultibyte(word, bytes)) return result;
         words.push_back(std::move(bytes));
     }
-    if (words.empty() || words[0].empty()) return result;
+    if (words.empty() || words[0].empty()) {
+        result.startError = StartError::NotFound;
+        return result;
+    }
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -265,19 +352,69 @@ CommandResult CPosixPlatform::RunCommand(const std::wstring& commandLine) {
     CDescriptor writeEnd;
     if (!OpenPipe(readEnd, writeEnd)) return result;
     pid_t pid = -1;
-    result.started = Spawn(argv.data(), writeEnd.Get(), pid);
-    writeEnd.Close();  // the child holds the only writer: its end closes the output
-    if (!result.started) return result;
+    const int spawnError = Spawn(argv.data(), writeEnd.Get(), pid);
+    writeEnd.Close();  // the child and what it starts hold the only writers
+    if (spawnError != 0) {
+        result.startError = StartErrorOf(spawnError);
+        return result;
+    }
+    result.started = true;
+    result.startError = StartError::None;
+    CRunningGroup running(pid);
 
     CBoundedOutput output(OutputMarkers());
     COutputDecoder decoder(output);
     char bytes[kReadSize];
-    for (;;) {
-        const ssize_t n = ::read(readEnd.Get(), bytes, sizeof bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        decoder.Feed(bytes, static_cast<std::size_t>(n));
+    // Reads what the pipe holds now; false at its end.
+    auto readAvailable = [&](std::size_t limit) {
+        for (std::size_t taken = 0; taken < limit;) {
+            const ssize_t n = ::read(readEnd.Get(), bytes, sizeof bytes);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+            if (n == 0) return false;
+            decoder.Feed(bytes, static_cast<std::size_t>(n));
+            taken += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+
+    // The child's end, not the pipe's, ends the command: a process it left behind may hold the
+    // pipe open for long.
+    const int flags = ::fcntl(readEnd.Get(), F_GETFL);
+    const bool nonBlocking = flags >= 0 && ::fcntl(readEnd.Get(), F_SETFL, flags | O_NONBLOCK) == 0;
+    CDescriptor ended;
+    ended.Reset(ProcessDescriptor(pid));
+    bool pipeOpen = nonBlocking;
+    while (nonBlocking && !HasEnded(pid)) {
+        int waitMs = -1;
+        if (timeoutMs != kNoTimeout) {
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            if (elapsed.count() >= static_cast<long long>(timeoutMs)) {
+                result.timedOut = true;
+                break;
+            }
+            waitMs = static_cast<int>(std::min<long long>(timeoutMs - elapsed.count(), INT_MAX));
+        }
+        if (ended.Get() < 0 && (waitMs < 0 || waitMs > kExitPollMs)) waitMs = kExitPollMs;
+        pollfd watched[2];
+        nfds_t count = 0;
+        if (pipeOpen) watched[count++] = pollfd{readEnd.Get(), POLLIN, 0};
+        if (ended.Get() >= 0) watched[count++] = pollfd{ended.Get(), POLLIN, 0};
+        const int ready = ::poll(watched, count, waitMs);
+        if (ready < 0 && errno != EINTR) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kExitPollMs));
+        }
+        if (ready > 0 && pipeOpen && watched[0].revents != 0) {
+            pipeOpen = readAvailable(kReadBurst);
+        }
     }
+    if (!nonBlocking) readAvailable(SIZE_MAX);  // a blocking pipe: read to its end
+    // The group goes before its leader is reaped: until then no other process can take its
+    // number.
+    ::kill(-pid, SIGKILL);
+    if (result.timedOut) ::kill(pid, SIGKILL);  // should it have left its group
+    if (pipeOpen) readAvailable(kDrainLimit);
     decoder.Finish();
     readEnd.Close();
     result.output = output.Text();
@@ -289,6 +426,23 @@ CommandResult CPosixPlatform::RunCommand(const std::wstring& commandLine) {
     if (waited == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (waited == pid && WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
     return result;
+}
+
+void CPosixPlatform::SignalRunningCommands(int signal) {
+    for (std::atomic<pid_t>& slot : g_runningGroups) {
+        const pid_t group = slot.load();
+        if (group > 0) ::kill(-group, signal);
+    }
+}
+
+std::uint64_t CPosixPlatform::ImageSize(const std::wstring& path) {
+    std::string bytes;
+    struct stat info;
+    if (!ToMultibyte(path, bytes) || bytes.empty() || ::stat(bytes.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_size < 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 ImageStatus CPosixPlatform::ProbeImage(const std::wstring& path) {

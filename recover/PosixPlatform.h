@@ -31,10 +31,14 @@ public:
     CPosixPlatform& operator=(const CPosixPlatform&) = delete;
 
     // The first word is the program: a path when it holds a '/', else searched on PATH. No
-    // shell is involved. Standard input is /dev/null.
-    CommandResult RunCommand(const std::wstring& commandLine) override;
+    // shell is involved. Standard input is /dev/null. The child leads a process group of its
+    // own; at its end, or at the time-out, that group is sent SIGKILL, so that nothing it
+    // started outlives the command.
+    CommandResult RunCommand(const std::wstring& commandLine, unsigned timeoutMs) override;
     // Follows symbolic links; never blocks on a named pipe.
     ImageStatus ProbeImage(const std::wstring& path) override;
+    // Follows symbolic links; 0 for anything but a regular file.
+    std::uint64_t ImageSize(const std::wstring& path) override;
 
     void SetStatusText(const std::wstring& text) override;
     void SetPercentText(const std::wstring& text) override;
@@ -53,6 +57,11 @@ public:
     // Waits at most timeoutMs until every thread started here has returned from its
     // procedure; true when none runs any more.
     bool WaitForThreads(unsigned timeoutMs);
+
+    // Sends signal to the process group of every command RunCommand runs at the moment, of
+    // every platform. Async-signal-safe: for a handler of SIGINT or SIGTERM, whose children
+    // would otherwise outlive the program (they are not in the terminal's foreground group).
+    static void SignalRunningCommands(int signal);
 
     std::wstring Status() const;
     std::wstring Percent() const;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitNoDevice = 2;
 constexpr int kExitBadImages = 3;
+constexpr int kExitNoTool = 4;
 constexpr int kExitUsage = 64;        // EX_USAGE
 constexpr int kExitNoDirectory = 66;  // EX_NOINPUT
 constexpr int kParsed = -1;           // options read, go on
@@ -41,7 +43,9 @@ void PrintUsage() {
         "mode of its boot loader and connect it; the command checks that it answers,\n"
         "writes seven images from the folder files/ to it with the fastboot tool,\n"
         "reboots it and tells the outcome. Nothing is written unless all seven images\n"
-        "are there, readable and not empty.\n"
+        "are there, readable and not empty. A device check or the reboot still running\n"
+        "after 15 s, or a flash after 60 s plus 1 s for every 2 MiB of its image, is\n"
+        "ended and fails its step.\n"
         "\n"
         "Options:\n"
         "  -C, --directory DIR  work in DIR, the folder that holds files/\n"
@@ -50,9 +54,10 @@ void PrintUsage() {
         "                       is searched on PATH\n"
         "  -h, --help           show this help and exit\n"
         "\n"
-        "Exit status: 0 done, 1 a step failed, 2 no device answered, 3 an image is\n"
-        "missing, empty or unreadable (nothing was flashed), 64 wrong usage, 66 the\n"
-        "directory cannot be entered.\n"
+        "Exit status: 0 done, 1 a step failed or timed out, 2 no device answered (or\n"
+        "the device check timed out), 3 an image is missing, empty or unreadable\n"
+        "(nothing was flashed), 4 the tool cannot be started (not found or not\n"
+        "executable), 64 wrong usage, 66 the directory cannot be entered.\n"
         "\n"
         "Example:\n"
         "  %s -C ~/v28rt-recovery --tool /usr/bin/fastboot\n",
@@ -160,38 +165,75 @@ std::vector<std::wstring> LastLines(const std::wstring& output, std::size_t coun
     return lines;
 }
 
+const char* StartErrorText(recover::StartError error) {
+    switch (error) {
+        case recover::StartError::NotFound:
+            return " (not found)";
+        case recover::StartError::NotExecutable:
+            return " (not executable)";
+        case recover::StartError::None:
+        case recover::StartError::Other:
+            break;
+    }
+    return "";
+}
+
+// The tool's last lines of output after a headline, or the headline and that it printed nothing.
+void PrintLastOutput(const std::string& headline, const std::wstring& output) {
+    const std::vector<std::wstring> lines = LastLines(output, kFailedOutputLines);
+    if (lines.empty()) {
+        std::fprintf(stderr, "%s: %s; the tool printed nothing\n", kName, headline.c_str());
+        return;
+    }
+    std::fprintf(stderr, "%s: %s; the tool's last output:\n", kName, headline.c_str());
+    for (const std::wstring& line : lines) {
+        std::fprintf(stderr, "  %s\n", recover::PrintableText(line).c_str());
+    }
+}
+
 // Why the pass failed, on standard error: the step, and what the tool did and last printed.
 void ReportFailure(const recover::StepFailure& failure, const std::string& tool) {
-    if (failure.step == nullptr) {
+    if (failure.command == recover::StepCommand::None) {
         std::fprintf(stderr, "%s: the flashing thread could not be started\n", kName);
         return;
     }
-    const std::string partition = recover::PrintableText(failure.step->partition);
-    if (failure.result == recover::kStepNoDevice) {
+    const recover::CommandResult& command = failure.output;
+    const std::string timeout = recover::PrintableText(recover::DurationText(failure.timeoutMs));
+    if (failure.command == recover::StepCommand::Reboot) {
+        PrintLastOutput("the reboot timed out after " + timeout + " and was ended", command.output);
+        return;
+    }
+    const std::string partition =
+        failure.step != nullptr ? recover::PrintableText(failure.step->partition) : "?";
+    const bool check = failure.command == recover::StepCommand::DeviceCheck;
+    const std::string what =
+        check ? "the device check before flashing " + partition : "flashing " + partition;
+    if (!command.started) {
+        std::fprintf(stderr, "%s: %s failed: the tool '%s' could not be started%s\n", kName,
+                     what.c_str(), tool.c_str(), StartErrorText(command.startError));
+        return;
+    }
+    if (command.timedOut) {
+        PrintLastOutput(what + " timed out after " + timeout + " and was ended", command.output);
+        return;
+    }
+    if (check) {
         std::fprintf(stderr, "%s: the device no longer answered before flashing %s\n", kName,
                      partition.c_str());
         return;
     }
-    const recover::CommandResult& flash = failure.flash;
-    if (!flash.started) {
-        std::fprintf(stderr, "%s: flashing %s failed: the tool '%s' could not be started\n", kName,
-                     partition.c_str(), tool.c_str());
-        return;
-    }
     std::string how;
-    if (flash.exitCode > 0) how = " (exit code " + std::to_string(flash.exitCode) + ")";
-    if (flash.exitCode < 0) how = " (the tool's end was not seen)";
-    const std::vector<std::wstring> lines = LastLines(flash.output, kFailedOutputLines);
-    if (lines.empty()) {
-        std::fprintf(stderr, "%s: flashing %s failed%s; the tool printed nothing\n", kName,
-                     partition.c_str(), how.c_str());
-        return;
-    }
-    std::fprintf(stderr, "%s: flashing %s failed%s; the tool's last output:\n", kName,
-                 partition.c_str(), how.c_str());
-    for (const std::wstring& line : lines) {
-        std::fprintf(stderr, "  %s\n", recover::PrintableText(line).c_str());
-    }
+    if (command.exitCode > 0) how = " (exit code " + std::to_string(command.exitCode) + ")";
+    if (command.exitCode < 0) how = " (the tool's end was not seen)";
+    PrintLastOutput(what + " failed" + how, command.output);
+}
+
+// A signal that ends the command ends the tool it runs too: the tool leads a process group of
+// its own, which the terminal's signals do not reach.
+void EndWithSignal(int signal) {
+    recover::CPosixPlatform::SignalRunningCommands(signal);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 }  // namespace
@@ -219,10 +261,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, &EndWithSignal);
     recover::CPosixPlatform platform(stdout);
     recover::CFlashController controller(platform, recover::ToolConfig{tool, L'/'});
     controller.Initialize();
     const recover::StartOutcome outcome = controller.OnBnClickedStart();
+    if (outcome == recover::StartOutcome::NoTool) return kExitNoTool;
     if (outcome == recover::StartOutcome::BadImages) {
         std::error_code error;
         const std::filesystem::path directory = std::filesystem::current_path(error);

@@ -20,6 +20,7 @@ const wchar_t kTextError[] = L"Error";
 const wchar_t kTextReboot[] = L"Reboot";
 const wchar_t kTextRebooted[] = L"Rebooted";
 const wchar_t kTextFinished[] = L"Finished";
+const wchar_t kTextDeviceCheck[] = L"Device check";
 
 std::vector<std::wstring> OutputMarkers() {
     return {kDeviceMarker, kFailureMarkers[0], kFailureMarkers[1]};
@@ -77,6 +78,46 @@ std::wstring ImageProblemText(ImageStatus status, const std::wstring& path) {
             return L"Unreadable image: " + path;
         case ImageStatus::Empty:
             return L"Empty image: " + path;
+    }
+    return std::wstring();
+}
+
+unsigned FlashTimeoutMs(const StepTimeouts& timeouts, std::uint64_t imageBytes) {
+    constexpr std::uint64_t kBound = kNoTimeout - 1;
+    if (imageBytes == 0) imageBytes = kUnknownImageBytes;
+    std::uint64_t total = timeouts.flashBaseMs;
+    if (timeouts.flashBytesPerSecond > 0) {
+        const std::uint64_t rate = timeouts.flashBytesPerSecond;
+        const std::uint64_t seconds = imageBytes / rate + (imageBytes % rate != 0 ? 1 : 0);
+        total += seconds < kBound / 1000 ? seconds * 1000 : kBound;
+    }
+    return static_cast<unsigned>(total < kBound ? total : kBound);
+}
+
+std::wstring DurationText(unsigned milliseconds) {
+    std::wstring text = std::to_wstring(milliseconds / 1000);
+    if (unsigned fraction = milliseconds % 1000) {
+        std::wstring digits = std::to_wstring(1000 + fraction).substr(1);
+        digits.erase(digits.find_last_not_of(L'0') + 1);
+        text += L"." + digits;
+    }
+    return text + L" s";
+}
+
+std::wstring TimedOutText(const std::wstring& what, unsigned timeoutMs) {
+    return what + L" timed out after " + DurationText(timeoutMs);
+}
+
+std::wstring ToolProblemText(StartError error, const std::wstring& tool) {
+    switch (error) {
+        case StartError::None:
+            break;
+        case StartError::NotFound:
+            return L"fastboot not found: " + tool;
+        case StartError::NotExecutable:
+            return L"fastboot is not executable: " + tool;
+        case StartError::Other:
+            return L"fastboot could not be started: " + tool;
     }
     return std::wstring();
 }

@@ -5,7 +5,9 @@
 // a scripted fake.
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,15 +20,29 @@ enum class MessageKind {
     Information,  // information icon
 };
 
+// Why a child process could not be started.
+enum class StartError {
+    None,           // it started
+    NotFound,       // no such program (nor folder on its path)
+    NotExecutable,  // there, but not a program that can be run: a folder, no execute
+                    // permission, not an executable format
+    Other,          // anything else: no pipe, no process, a command line that cannot be run
+};
+
+// A bound of RunCommand that never passes.
+constexpr unsigned kNoTimeout = UINT_MAX;
+
 // What a child process did.
 struct CommandResult {
-    std::wstring output;   // standard output and standard error, once the output has ended
+    std::wstring output;   // standard output and standard error up to the child's end
     bool started = false;  // false: the child could not be started, and output is empty
+    StartError startError = StartError::Other;  // None when started
+    bool timedOut = false;                      // the child still ran at the time-out and was ended
     // The child's exit code once it has ended; on POSIX 128 + N when signal N ended it, and -1
     // when its end could not be learnt.
     int exitCode = -1;
 
-    bool Succeeded() const { return started && exitCode == 0; }
+    bool Succeeded() const { return started && !timedOut && exitCode == 0; }
 };
 
 // An image file as the tool would read it.
@@ -52,11 +68,17 @@ class IRecoveryPlatform {
 public:
     virtual ~IRecoveryPlatform() = default;
 
-    // Runs the command line as a child process, collects what it writes to standard output and
-    // standard error until its output has ended, then waits for it to end.
-    virtual CommandResult RunCommand(const std::wstring& commandLine) = 0;
+    // Runs the command line as a child process and collects what it writes to standard output
+    // and standard error until it ends; then takes what is already in the pipe, without waiting
+    // for processes it left behind holding the pipe, and ends them. A child still running
+    // timeoutMs after its start is ended with everything it started (its process group or job)
+    // and the result is timedOut. kNoTimeout waits as long as the child runs. A command line
+    // that cannot be run as written (no program name, too long, not valid text) is not started.
+    virtual CommandResult RunCommand(const std::wstring& commandLine, unsigned timeoutMs) = 0;
     // Looks at an image file, the path relative to the working directory.
     virtual ImageStatus ProbeImage(const std::wstring& path) = 0;
+    // The size of an image file in bytes; 0 when it cannot be learnt.
+    virtual std::uint64_t ImageSize(const std::wstring& path) = 0;
 
     virtual void SetStatusText(const std::wstring& text) = 0;
     virtual void SetPercentText(const std::wstring& text) = 0;

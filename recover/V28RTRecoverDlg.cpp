@@ -126,12 +126,17 @@ void CV28RTRecoverDlg::CallOnUiThread(UiCall call, bool flag) {
     SendMessage(WM_APP_UI_CALL, static_cast<WPARAM>(call), flag ? 1 : 0);
 }
 
-recover::CommandResult CV28RTRecoverDlg::RunCommand(const std::wstring& commandLine) {
-    return recover::WinRunCommand(commandLine);
+recover::CommandResult CV28RTRecoverDlg::RunCommand(const std::wstring& commandLine,
+                                                    unsigned timeoutMs) {
+    return recover::WinRunCommand(commandLine, timeoutMs);
 }
 
 recover::ImageStatus CV28RTRecoverDlg::ProbeImage(const std::wstring& path) {
     return recover::WinProbeImage(path);
+}
+
+std::uint64_t CV28RTRecoverDlg::ImageSize(const std::wstring& path) {
+    return recover::WinImageSize(path);
 }
 
 void CV28RTRecoverDlg::SetStatusText(const std::wstring& text) {

@@ -21,8 +21,9 @@ public:
 
     // recover::IRecoveryPlatform. The UI operations may be called from the worker and the
     // animation threads.
-    recover::CommandResult RunCommand(const std::wstring& commandLine) override;
+    recover::CommandResult RunCommand(const std::wstring& commandLine, unsigned timeoutMs) override;
     recover::ImageStatus ProbeImage(const std::wstring& path) override;
+    std::uint64_t ImageSize(const std::wstring& path) override;
     void SetStatusText(const std::wstring& text) override;
     void SetPercentText(const std::wstring& text) override;
     void SetProgress(int value) override;

@@ -50,10 +50,14 @@ class FakePlatform : public recover::IRecoveryPlatform {
 public:
     struct Reply {
         std::wstring output;
-        unsigned durationMs = 0;  // virtual time the command takes
-        bool started = true;      // false: the command could not start (output is dropped)
+        // Virtual time the command takes; past the command's time-out it is ended there, timed
+        // out (kHangs: it would never end).
+        unsigned durationMs = 0;
+        bool started = true;  // false: the command could not start (output is dropped)
         int exitCode = 0;
+        recover::StartError startError = recover::StartError::NotFound;  // when not started
     };
+    static constexpr unsigned kHangs = recover::kNoTimeout;
     // Answers a command; index counts the commands run so far.
     using Script = std::function<Reply(const std::wstring& command, int index)>;
 
@@ -90,6 +94,11 @@ public:
         for (const std::string& value : Events("progress")) out.push_back(std::stoi(value));
         return out;
     }
+    // The time-out of each command run, in order.
+    std::vector<unsigned> Timeouts() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_timeouts;
+    }
     bool StartEnabled() const { return m_startEnabled; }
     bool CloseEnabled() const { return m_closeEnabled; }
     std::uint64_t Now() const {
@@ -109,23 +118,38 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_images[path] = status;
     }
+    // What ImageSize answers for path; 0 for every path not set.
+    void SetImageSize(const std::wstring& path, std::uint64_t bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sizes[path] = bytes;
+    }
     // Called on a direct (not clocked) Sleep, after the time has passed.
     std::function<void(std::uint64_t now)> onSleep;
     // Called after every SetProgress.
     std::function<void(int value)> onSetProgress;
 
     // --- the platform ---------------------------------------------------------------
-    recover::CommandResult RunCommand(const std::wstring& commandLine) override {
+    recover::CommandResult RunCommand(const std::wstring& commandLine,
+                                      unsigned timeoutMs) override {
         int index = m_commandCount++;
         Record("run: " + Narrow(commandLine));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_timeouts.push_back(timeoutMs);
+        }
         Reply reply = m_script ? m_script(commandLine, index) : Reply{};
-        if (reply.durationMs > 0) Advance(reply.durationMs, nullptr);
         recover::CommandResult result;
         result.started = reply.started;
-        if (reply.started) {
-            result.output = reply.output;
-            result.exitCode = reply.exitCode;
+        if (!reply.started) {
+            result.startError = reply.startError;
+            return result;
         }
+        result.startError = recover::StartError::None;
+        result.timedOut = reply.durationMs > timeoutMs;
+        const unsigned duration = result.timedOut ? timeoutMs : reply.durationMs;
+        if (duration > 0) Advance(duration, nullptr);
+        result.output = reply.output;
+        result.exitCode = result.timedOut ? 128 + 9 : reply.exitCode;
         return result;
     }
     recover::ImageStatus ProbeImage(const std::wstring& path) override {
@@ -133,6 +157,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_images.find(path);
         return it == m_images.end() ? recover::ImageStatus::Ok : it->second;
+    }
+    std::uint64_t ImageSize(const std::wstring& path) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_sizes.find(path);
+        return it == m_sizes.end() ? 0 : it->second;
     }
     void SetStatusText(const std::wstring& text) override { Record("status: " + Narrow(text)); }
     void SetPercentText(const std::wstring& text) override { Record("percent: " + Narrow(text)); }
@@ -271,6 +300,8 @@ private:
     std::condition_variable m_cv;
     std::vector<std::string> m_events;
     std::map<std::wstring, recover::ImageStatus> m_images;
+    std::map<std::wstring, std::uint64_t> m_sizes;
+    std::vector<unsigned> m_timeouts;
     int m_progress = 0;
     std::uint64_t m_now = 0;
     std::multiset<std::uint64_t> m_sleepers;

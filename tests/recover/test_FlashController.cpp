@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -200,8 +201,9 @@ TEST(FlashController, FailuresStopThePlanAndEnableBothButtons) {
                   recover_test::Narrow(kFlashPlan[c.step].status));
         EXPECT_EQ(controller.LastFailure().step, &kFlashPlan[c.step]);
         EXPECT_EQ(controller.LastFailure().result, c.result);
-        EXPECT_EQ(controller.LastFailure().flash.started,
-                  c.reply.started && c.result == kStepFailed);
+        EXPECT_EQ(controller.LastFailure().command,
+                  c.result == kStepNoDevice ? StepCommand::DeviceCheck : StepCommand::Flash);
+        EXPECT_EQ(controller.LastFailure().output.started, c.reply.started);
         if (c.lastProgress >= 0) {
             EXPECT_EQ(platform.GetProgress(), c.lastProgress);
         } else {
@@ -211,6 +213,138 @@ TEST(FlashController, FailuresStopThePlanAndEnableBothButtons) {
         EXPECT_EQ(platform.Events("run").size(), static_cast<std::size_t>(c.failingCommand + 1));
         EXPECT_EQ(controller.State(), RecoveryState::Failed);
     }
+}
+
+TEST(FlashController, AToolThatCannotStartAtStartSaysWhyAndChangesNothing) {
+    const struct {
+        StartError error;
+        const char* box;
+    } cases[] = {
+        {StartError::NotFound, "box: error fastboot not found: fastboot\\fastboot"},
+        {StartError::NotExecutable, "box: error fastboot is not executable: fastboot\\fastboot"},
+        {StartError::Other, "box: error fastboot could not be started: fastboot\\fastboot"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        FakePlatform platform([&](const std::wstring&, int) -> FakePlatform::Reply {
+            return {L"", 0, false, 0, c.error};
+        });
+        CFlashController controller(platform);
+        EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::NoTool);
+        EXPECT_EQ(platform.Events(),
+                  (std::vector<std::string>{"run: fastboot\\fastboot devices", c.box}));
+        EXPECT_TRUE(platform.StartEnabled());
+        EXPECT_TRUE(platform.CloseEnabled());
+        EXPECT_EQ(controller.State(), RecoveryState::Idle);
+    }
+}
+
+TEST(FlashController, EachCommandHasItsTimeoutAndAFlashsGrowsWithItsImage) {
+    FakePlatform platform(Healthy());
+    const std::uint64_t mib = 1024 * 1024;
+    platform.SetImageSize(L"files\\bl2", 100 * 1024);
+    platform.SetImageSize(L"files\\kernel-v28rt", 7 * mib);
+    platform.SetImageSize(L"files\\system-v28rt.img", 1024 * mib);
+    // files\u-boot.bin and the others: their size cannot be learnt.
+    CFlashController controller(platform);
+    controller.OnBnClickedStart();
+    ASSERT_EQ(controller.State(), RecoveryState::Done);
+    const unsigned unknown = 60000 + 2048000;
+    EXPECT_EQ(platform.Timeouts(),
+              (std::vector<unsigned>{15000, 15000, 61000, 15000, unknown, 15000, unknown, 15000,
+                                     64000, 15000, unknown, 15000, unknown, 15000, 572000, 15000}));
+}
+
+// Custom time-outs for the hanging commands below: a check 1.5 s, the reboot 2.5 s, a flash
+// 4 s and 1 s for every 1000 bytes.
+const StepTimeouts kShort{1500, 2500, 4000, 1000};
+
+TEST(FlashController, ACommandThatHangsIsEndedAtItsTimeoutAndNamedInTheBox) {
+    struct Case {
+        int hanging;  // index of the command that hangs
+        const char* box;
+        const char* status;  // at the end
+        StepCommand command;
+        std::size_t step;  // index in the plan; kFlashStepCount for none
+        int bar;           // -1: where the animation stood
+    };
+    const Case cases[] = {
+        {1, "Device check before flashing bl2 timed out after 1.5 s", "Flashing bl2",
+         StepCommand::DeviceCheck, 0, 0},
+        {2, "Flashing bl2 timed out after 5 s", "Flashing bl2", StepCommand::Flash, 0, 0},
+        {4, "Flashing bootloader timed out after 6 s", "Flashing bootloader", StepCommand::Flash, 1,
+         500},
+        {6, "Flashing dtb timed out after 6 s", "Flashing dtb", StepCommand::Flash, 2, 1000},
+        {7, "Device check before flashing kernel timed out after 1.5 s", "Flashing kernel",
+         StepCommand::DeviceCheck, 3, 1500},
+        {8, "Flashing kernel timed out after 6 s", "Flashing kernel", StepCommand::Flash, 3, 1500},
+        {10, "Flashing recovery timed out after 6 s", "Flashing recovery", StepCommand::Flash, 4,
+         2500},
+        {12, "Flashing ramdisk timed out after 6 s", "Flashing ramdisk", StepCommand::Flash, 5,
+         3100},
+        {14, "Flashing system timed out after 14 s", "Flashing system", StepCommand::Flash, 6, -1},
+        {15, "Reboot timed out after 2.5 s", "Reboot", StepCommand::Reboot, kFlashStepCount, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        FakePlatform platform([&](const std::wstring& command, int index) -> FakePlatform::Reply {
+            if (index == c.hanging) return {L"< waiting for any device >\n", FakePlatform::kHangs};
+            return Healthy()(command, index);
+        });
+        platform.SetImageSize(L"files\\bl2", 1000);
+        platform.SetImageSize(L"files\\system-v28rt.img", 10000);
+        for (std::size_t i = 1; i + 1 < kFlashStepCount; ++i) {
+            platform.SetImageSize(kFlashPlan[i].image, 1500);
+        }
+        CFlashController controller(platform, ToolConfig::Windows(), kShort);
+        EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::Started);
+
+        // One box, then both buttons: Idle again, ready for Start.
+        const std::vector<std::string> events = platform.Events();
+        EXPECT_EQ(platform.Events("box"), std::vector<std::string>{std::string("error ") + c.box});
+        auto box = std::find(events.begin(), events.end(), std::string("box: error ") + c.box);
+        ASSERT_NE(box, events.end());
+        EXPECT_EQ(std::vector<std::string>(box + 1, events.end()),
+                  (std::vector<std::string>{"start: on", "close: on"}));
+        EXPECT_EQ(controller.State(), RecoveryState::Failed);
+        EXPECT_EQ(platform.Events("run").size(), static_cast<std::size_t>(c.hanging + 1));
+        EXPECT_EQ(platform.Events("status").back(), c.status);
+        if (c.bar >= 0) {
+            EXPECT_EQ(platform.GetProgress(), c.bar);
+        } else {
+            // The animation climbed while the tool hung, and stopped.
+            EXPECT_GT(platform.GetProgress(), 3600);
+            EXPECT_LT(platform.GetProgress(), 9900);
+        }
+        const StepFailure& failure = controller.LastFailure();
+        EXPECT_EQ(failure.result, kStepTimedOut);
+        EXPECT_EQ(failure.command, c.command);
+        EXPECT_EQ(failure.step, c.step < kFlashStepCount ? &kFlashPlan[c.step] : nullptr);
+        EXPECT_TRUE(failure.output.timedOut);
+        EXPECT_EQ(failure.timeoutMs, platform.Timeouts().back());
+
+        // The next press runs the plan from step 1; here the device answers at once.
+        platform.SetScript(Healthy());
+        EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::Started);
+        EXPECT_EQ(controller.State(), RecoveryState::Done);
+    }
+}
+
+TEST(FlashController, ADeviceCheckThatHangsAtStartIsEndedAndChangesNothing) {
+    FakePlatform platform([](const std::wstring&, int) -> FakePlatform::Reply {
+        return {L"", FakePlatform::kHangs};
+    });
+    platform.SetProgress(2500);
+    CFlashController controller(platform);  // the default: 15 s
+    EXPECT_EQ(controller.OnBnClickedStart(), StartOutcome::TimedOut);
+    EXPECT_EQ(Without(platform.Events(), "progress"),
+              (std::vector<std::string>{"run: fastboot\\fastboot devices",
+                                        "box: error Device check timed out after 15 s"}));
+    EXPECT_EQ(platform.Now(), 15000u);
+    EXPECT_EQ(platform.GetProgress(), 2500);
+    EXPECT_TRUE(platform.StartEnabled());
+    EXPECT_TRUE(platform.CloseEnabled());
+    EXPECT_EQ(controller.State(), RecoveryState::Idle);
 }
 
 TEST(FlashController, AnImageUnfitToFlashStopsThePassBeforeAnyWrite) {

@@ -35,6 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace recover;
 
+// The time-out of commands that end at once: far past their time, short of the test's.
+constexpr unsigned kLongMs = 30000;
+
 // A fresh temporary directory, the working directory while it lives.
 class CWorkDir {
 public:
@@ -141,14 +144,14 @@ TEST(PosixRunCommand, CollectsBothStreamsOfAnyLengthAndTheExitStatus) {
     CWorkDir dir;
     InstallStandIn("output", "out");
     CPosixPlatform platform(nullptr);
-    const CommandResult both = platform.RunCommand(L"./out both");
+    const CommandResult both = platform.RunCommand(L"./out both", kLongMs);
     EXPECT_EQ(both.output, L"to standard output\nto standard error\n");
     EXPECT_TRUE(both.started);
     EXPECT_EQ(both.exitCode, 3);
     EXPECT_FALSE(both.Succeeded());
     for (const auto& [line, code] : std::vector<std::pair<const wchar_t*, int>>{
              {L"./out status 0", 0}, {L"./out status 255", 255}, {L"./out killed", 128 + 9}}) {
-        const CommandResult result = platform.RunCommand(line);
+        const CommandResult result = platform.RunCommand(line, kLongMs);
         EXPECT_TRUE(result.started) << line;
         EXPECT_EQ(result.exitCode, code) << line;
         EXPECT_EQ(result.Succeeded(), code == 0) << line;
@@ -160,7 +163,8 @@ TEST(PosixRunCommand, CollectsBothStreamsOfAnyLengthAndTheExitStatus) {
         std::swprintf(line, 32, L"line %04d of the output\n", i);
         lines += line;
     }
-    EXPECT_EQ(platform.RunCommand(L"./out lines 500").output, lines) << "120 reads of 100 bytes";
+    EXPECT_EQ(platform.RunCommand(L"./out lines 500", kLongMs).output, lines)
+        << "120 reads of 100 bytes";
 }
 
 TEST(PosixRunCommand, JoinsCharactersSplitBetweenReads) {
@@ -171,7 +175,7 @@ TEST(PosixRunCommand, JoinsCharactersSplitBetweenReads) {
     CPosixPlatform platform(nullptr);
     // U+D55C at bytes 99-101 and U+AE00 at 198-200; then an invalid byte and a cut-off end.
     EXPECT_EQ(
-        platform.RunCommand(L"./out split").output,
+        platform.RunCommand(L"./out split", kLongMs).output,
         std::wstring(99, L'x') + L"\uD55C" + std::wstring(96, L'x') + L"\uAE00\n\uFFFDz\uFFFD");
 }
 
@@ -193,12 +197,98 @@ TEST(PosixRunCommand, ProgramThatCannotStartIsToldApart) {
     InstallStandIn("output", "not-executable");
     fs::permissions("not-executable", fs::perms::owner_read | fs::perms::owner_write);
     CPosixPlatform platform(nullptr);
-    for (const wchar_t* line : {L"./missing/fastboot devices", L"no-such-program-v28rt devices",
-                                L"./folder", L"./not-executable both", L"", L"\"\" devices"}) {
-        const CommandResult result = platform.RunCommand(line);
+    const std::pair<const wchar_t*, StartError> cases[] = {
+        {L"./missing/fastboot devices", StartError::NotFound},
+        {L"no-such-program-v28rt devices", StartError::NotFound},
+        {L"", StartError::NotFound},
+        {L"\"\" devices", StartError::NotFound},
+        {L"./folder", StartError::NotExecutable},
+        {L"./not-executable both", StartError::NotExecutable},
+    };
+    for (const auto& [line, error] : cases) {
+        const CommandResult result = platform.RunCommand(line, kLongMs);
         EXPECT_TRUE(CouldNotStart(result)) << line;
+        if (!kEmulated) {
+            EXPECT_EQ(result.startError, error) << line;
+        }
         EXPECT_EQ(result.output, L"") << line;
         EXPECT_FALSE(result.Succeeded()) << line;
+    }
+}
+
+// Whether the process whose number the file holds has ended (gone, or a zombie that no one
+// reaps), waiting at most five seconds.
+bool ProcessEnds(const fs::path& pidFile) {
+    const std::string pid = ReadFile(pidFile);
+    if (pid.empty() || pid.find_first_not_of("0123456789\n") != std::string::npos) {
+        ADD_FAILURE() << "no process number in " << pidFile;
+        return false;
+    }
+    const fs::path stat = fs::path("/proc") / pid.substr(0, pid.find('\n')) / "stat";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const std::string text = ReadFile(stat);
+        const std::size_t paren = text.rfind(')');
+        if (text.empty() || (paren != std::string::npos && text.compare(paren, 3, ") Z") == 0)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+TEST(PosixRunCommand, TheChildsEndEndsTheCommandAndItsTimeoutEndsItsGroup) {
+    if (!fs::exists("/proc/self/stat")) GTEST_SKIP() << "no /proc";
+    CWorkDir dir;
+    InstallStandIn("output", "out");
+    CPosixPlatform platform(nullptr);
+    const struct {
+        const wchar_t* line;
+        unsigned timeoutMs;
+        bool timedOut;
+        int exitCode;
+        const wchar_t* output;  // null: too much to compare
+        bool child;             // it starts one (child.pid), which must be ended with it
+    } cases[] = {
+        // Hangs with a child: both are ended at the time-out; what it printed is kept.
+        {L"./out hang", 300, true, 128 + 9, L"waiting\n", true},
+        // The pipe's end is not the child's.
+        {L"./out closed", 300, true, 128 + 9, L"", false},
+        // Output without end does not keep the time-out from being seen.
+        {L"./out flood", 300, true, 128 + 9, nullptr, false},
+        // Ends, but a child holds the pipe for ten minutes: the command ends with it.
+        {L"./out linger", kLongMs, false, 4, L"done\n", true},
+        {L"./out status 5", 300, false, 5, L"", false},
+        {L"./out lines 3", kNoTimeout, false, 0,
+         L"line 0001 of the output\nline 0002 of the output\nline 0003 of the output\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(PrintableText(c.line));
+        fs::remove("child.pid");
+        const auto start = std::chrono::steady_clock::now();
+        const CommandResult result = platform.RunCommand(c.line, c.timeoutMs);
+        const long long elapsed = MillisecondsSince(start);
+        EXPECT_TRUE(result.started);
+        EXPECT_EQ(result.timedOut, c.timedOut);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.output != nullptr) {
+            EXPECT_EQ(result.output, c.output);
+        } else {
+            EXPECT_LT(result.output.size(), CBoundedOutput::kDefaultLimit + 200);
+        }
+        if (c.timedOut) {
+            EXPECT_GE(elapsed, static_cast<long long>(c.timeoutMs));
+        }
+        EXPECT_LT(elapsed, (c.timedOut ? c.timeoutMs : 0) + 5000LL);
+        if (c.child) {
+            EXPECT_TRUE(ProcessEnds("child.pid"));
+        }
     }
 }
 
@@ -208,7 +298,8 @@ TEST(PosixRunCommand, QuotedProgramPathWithBlanksAndItsArguments) {
     CPosixPlatform platform(nullptr);
     EXPECT_EQ(platform
                   .RunCommand(L"\"tool dir/out put\" args one \"two  words\" \"\" 3\"x y\"z "
-                              L"$HOME;*")
+                              L"$HOME;*",
+                              kLongMs)
                   .output,
               L"[one]\n[two  words]\n[]\n[3x yz]\n[$HOME;*]\n");
 }
@@ -224,17 +315,17 @@ TEST(PosixRunCommand, NoDescriptorLeaksIntoChildrenOrStaysOpen) {
         std::atomic<int> wrong{0};
         std::thread other([&] {
             for (int i = 0; i < 40; ++i) {
-                if (platform.RunCommand(L"./out both").output !=
+                if (platform.RunCommand(L"./out both", kLongMs).output !=
                     L"to standard output\nto standard error\n") {
                     ++wrong;
                 }
-                if (!CouldNotStart(platform.RunCommand(L"./missing"))) ++wrong;
+                if (!CouldNotStart(platform.RunCommand(L"./missing", kLongMs))) ++wrong;
             }
         });
         for (int i = 0; i < 40; ++i) {
             // ls lists its own: the standard three, the one it reads the list through and
             // what this process had open before; a pipe end would be one more.
-            const std::wstring listing = platform.RunCommand(L"ls /proc/self/fd").output;
+            const std::wstring listing = platform.RunCommand(L"ls /proc/self/fd", kLongMs).output;
             std::wistringstream in(listing);
             int extra = 0;
             for (int fd; in >> fd;) extra += fd > 2 && before.count(fd) == 0;
@@ -250,7 +341,7 @@ TEST(PosixRunCommand, HugeOutputIsBoundedButItsLastMarkerCounts) {
     CWorkDir dir;
     InstallStandIn("output", "out");
     CPosixPlatform platform(nullptr);
-    const std::wstring text = platform.RunCommand(L"./out huge 4000000 FAILED").output;
+    const std::wstring text = platform.RunCommand(L"./out huge 4000000 FAILED", kLongMs).output;
     EXPECT_LT(text.size(), CBoundedOutput::kDefaultLimit + 200);
     EXPECT_TRUE(recover::HasFailure(text));
     EXPECT_FALSE(recover::HasDevice(text));
@@ -464,25 +555,46 @@ TEST(PosixRecovery, DevicePresentRunsSixteenCommandsToDone) {
     EXPECT_TRUE(platform.CloseEnabled());
 }
 
-TEST(PosixRecovery, WithoutAnAnsweringDeviceOnlyAsksToConnectIt) {
-    for (const bool toolPresent : {true, false}) {
-        SCOPED_TRACE(toolPresent ? "no device answers" : "no tool");
+TEST(PosixRecovery, WithoutAnAnsweringDeviceOrToolOnlyTellsWhich) {
+    const std::wstring connect = L"box plain Connect device first";
+    const struct {
+        const char* name;
+        void (*prepare)();
+        std::wstring box;
+    } cases[] = {
+        {"no device answers",
+         [] {
+             InstallStandIn("device", "fastboot/fastboot");
+             WriteFile("device-answers", "0");
+         },
+         connect},
+        {"no tool", [] {}, L"box error fastboot not found: fastboot/fastboot"},
+        {"a folder", [] { fs::create_directories("fastboot/fastboot"); },
+         L"box error fastboot is not executable: fastboot/fastboot"},
+        {"no execute bits",
+         [] {
+             InstallStandIn("device", "fastboot/fastboot");
+             fs::permissions("fastboot/fastboot", fs::perms::owner_read | fs::perms::owner_write);
+         },
+         L"box error fastboot is not executable: fastboot/fastboot"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         CWorkDir dir;
-        if (toolPresent) {
-            InstallStandIn("device", "fastboot/fastboot");
-            WriteFile("device-answers", "0");
-        }
+        c.prepare();
         CRecordingPlatform platform;
         CFlashController controller(platform, ToolConfig::Posix());
         controller.Initialize();
         platform.Clear();
 
         EXPECT_EQ(RunPlan(platform, controller), RecoveryState::Idle);
-        EXPECT_EQ(platform.Calls(), std::vector<std::wstring>{L"box plain Connect device first"});
+        // Under an emulator a tool that cannot start shows as one that ends with 127.
+        EXPECT_EQ(platform.Calls(), std::vector<std::wstring>{kEmulated ? connect : c.box});
         EXPECT_TRUE(platform.ProgressValues().empty());
         EXPECT_TRUE(platform.PercentChanges().empty());
+        const bool answered = c.box == connect;
         EXPECT_EQ(ReadLines("fastboot.log"),
-                  toolPresent ? std::vector<std::string>{"devices"} : std::vector<std::string>{});
+                  answered ? std::vector<std::string>{"devices"} : std::vector<std::string>{});
         EXPECT_TRUE(platform.StartEnabled());
         EXPECT_TRUE(platform.CloseEnabled());
     }
@@ -595,6 +707,99 @@ TEST(PosixRecovery, SlowSystemStepClimbsOnTheClockThenShowsTheEnd) {
     EXPECT_EQ(platform.Percent(), L"100%");
 }
 
+// Short time-outs for the stand-in that hangs: 2 s for every command (a flash's time-out does not
+// grow with the image).
+const StepTimeouts kHangTimeouts{2000, 2000, 2000, 0};
+
+struct HangCase {
+    std::string name;
+    std::string file;  // in the working directory: makes the stand-in hang (or linger)
+    std::string content;
+    RecoveryState state;
+    std::wstring box;  // the message box, "" for the success box
+    std::size_t commands;
+    std::wstring status;
+    int bar;  // -1: where the animation stood
+};
+
+std::vector<HangCase> HangCases() {
+    std::vector<HangCase> cases = {
+        {"CheckAtStart", "hang-devices", "1", RecoveryState::Idle,
+         L"Device check timed out after 2 s", 1, L" ", 0},
+        {"CheckBeforeBl2", "hang-devices", "2", RecoveryState::Failed,
+         L"Device check before flashing bl2 timed out after 2 s", 2, L"Flashing bl2", 0},
+        {"CheckBeforeSystem", "hang-devices", "8", RecoveryState::Failed,
+         L"Device check before flashing system timed out after 2 s", 14, L"Flashing system", -1},
+    };
+    int bar = 0;
+    for (std::size_t i = 0; i < kFlashStepCount; ++i) {
+        const FlashStep& step = kFlashPlan[i];
+        cases.push_back(HangCase{std::string("Flash_") + PrintableText(step.partition),
+                                 "hang-" + PrintableText(step.partition), "", RecoveryState::Failed,
+                                 std::wstring(step.status) + L" timed out after 2 s", 3 + 2 * i,
+                                 step.status, i + 1 < kFlashStepCount ? bar : -1});
+        bar = step.progress;
+    }
+    cases.push_back({"Reboot", "hang-reboot", "", RecoveryState::Failed,
+                     L"Reboot timed out after 2 s", 16, L"Reboot", 10000});
+    // A flash that ends but leaves a process holding the pipe for ten minutes holds nothing up.
+    cases.push_back({"Linger", "linger-dtb", "", RecoveryState::Done, L"", 16, L"Rebooted", 10000});
+    return cases;
+}
+
+void PrintTo(const HangCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PosixHang : public ::testing::TestWithParam<HangCase> {};
+
+TEST_P(PosixHang, TheHangingCommandIsEndedAtItsTimeoutAndTheDialogIsIdle) {
+    const HangCase& c = GetParam();
+    CWorkDir dir;
+    InstallStandIn("device", "fastboot/fastboot");
+    WriteImages();
+    WriteFile(c.file, c.content);
+    CRecordingPlatform platform;
+    CFlashController controller(platform, ToolConfig::Posix(), kHangTimeouts);
+    controller.Initialize();
+    platform.Clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunPlan(platform, controller), c.state);
+    const long long elapsed = MillisecondsSince(start);
+    const bool hangs = c.file.compare(0, 5, "hang-") == 0;
+    if (hangs) {
+        EXPECT_GE(elapsed, 2000);
+    }
+    EXPECT_LT(elapsed, 10000) << "the ten minutes were waited for";
+    EXPECT_TRUE(ProcessEnds(hangs ? "hung.pid" : "linger.pid"));
+
+    EXPECT_EQ(
+        ReadLines("fastboot.log"),
+        std::vector<std::string>(kSixteenCommands.begin(), kSixteenCommands.begin() + c.commands));
+    std::vector<std::wstring> end;
+    if (c.state == RecoveryState::Idle) end = {L"box error " + c.box};
+    if (c.state == RecoveryState::Failed) end = {L"box error " + c.box, L"start on", L"close on"};
+    if (c.state == RecoveryState::Done) end = {L"box information Finished", L"close on"};
+    const std::vector<std::wstring> calls = platform.Calls();
+    ASSERT_GE(calls.size(), end.size());
+    EXPECT_EQ(std::vector<std::wstring>(calls.end() - end.size(), calls.end()), end);
+    EXPECT_EQ(platform.Status(), c.status);
+    if (c.bar >= 0) {
+        EXPECT_EQ(platform.GetProgress(), c.bar);
+    } else {
+        EXPECT_GE(platform.GetProgress(), kAnimationStart);
+        EXPECT_LT(platform.GetProgress(), kAnimationStart + 26 * 8);
+    }
+    EXPECT_EQ(platform.StartEnabled(), c.state != RecoveryState::Done);
+    EXPECT_TRUE(platform.CloseEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, PosixHang, ::testing::ValuesIn(HangCases()),
+                         [](const ::testing::TestParamInfo<HangCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST(PosixRecovery, AnUnfitImageAtAnyPlaceOfThePlanFlashesNothing) {
     const struct {
         const char* name;
@@ -644,9 +849,9 @@ struct CliResult {
     std::string err;
 };
 
-// Runs v28rt-recover with args in the C locale; its output goes to files in the working
-// directory.
-CliResult RunCli(const std::vector<std::string>& args) {
+// Starts v28rt-recover with args in the C locale; its output goes to files in the working
+// directory. -1 when it could not start.
+pid_t StartCli(const std::vector<std::string>& args) {
     std::vector<std::string> words = {RECOVER_CLI};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -665,21 +870,33 @@ CliResult RunCli(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "cli-out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "cli-err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    CliResult result;
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << RECOVER_CLI << ": " << std::strerror(rc);
-        return result;
+        return -1;
     }
+    return pid;
+}
+
+// Waits for the command started by StartCli; its exit code, or 128 + N when signal N ended it.
+CliResult FinishCli(pid_t pid) {
+    CliResult result;
+    if (pid < 0) return result;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.code = WIFEXITED(status)     ? WEXITSTATUS(status)
+                  : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                        : -1;
     result.out = ReadFile("cli-out");
     result.err = ReadFile("cli-err");
     return result;
+}
+
+CliResult RunCli(const std::vector<std::string>& args) {
+    return FinishCli(StartCli(args));
 }
 
 TEST(PosixRecoverCli, RunsThePlanInAnotherDirectoryWithAToolPathWithBlanks) {
@@ -713,8 +930,38 @@ TEST(PosixRecoverCli, FailureAndMissingDeviceHaveTheirExitCodes) {
     EXPECT_EQ(result.out, "[message] Connect device first\n");
 
     result = RunCli({"--directory=work", "--tool", "no/such/fastboot"});
-    EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.out, "[message] Connect device first\n");
+    EXPECT_EQ(result.code, kEmulated ? 2 : 4);
+    EXPECT_EQ(result.out, kEmulated ? "[message] Connect device first\n"
+                                    : "[error] fastboot not found: no/such/fastboot\n");
+    result = RunCli({"--directory=work", "--tool", "./files"});
+    EXPECT_EQ(result.code, kEmulated ? 2 : 4);
+    EXPECT_EQ(result.out, kEmulated ? "[message] Connect device first\n"
+                                    : "[error] fastboot is not executable: ./files\n");
+}
+
+TEST(PosixRecoverCli, ASignalThatEndsTheCommandEndsTheToolItRuns) {
+    if (!fs::exists("/proc/self/stat")) GTEST_SKIP() << "no /proc";
+    CWorkDir dir;
+    InstallStandIn("device", "fastboot/fastboot");
+    WriteImages();
+    WriteFile("hang-kernel", "");
+    // The tool leads a group of its own, out of reach of the terminal's signals.
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove("hung.pid");
+        const pid_t cli = StartCli({});
+        ASSERT_GT(cli, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists("hung.pid") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the pid is written
+        ::kill(cli, signal);
+        const CliResult result = FinishCli(cli);
+        EXPECT_EQ(result.code, 128 + signal);
+        EXPECT_TRUE(ProcessEnds("hung.pid"));
+        fs::remove("device-checks");
+    }
 }
 
 TEST(PosixRecoverCli, UnfitImagesAreNamedAndNothingIsFlashed) {
@@ -762,7 +1009,8 @@ TEST(PosixRecoverCli, AFailedStepTellsWhatTheToolDidAndItsLastLines) {
          {{"break-after", "2"}},
          name + (kEmulated
                      ? "flashing bl2 failed (exit code 127); the tool printed nothing\n"
-                     : "flashing bl2 failed: the tool 'fastboot/fastboot' could not be started\n")},
+                     : "flashing bl2 failed: the tool 'fastboot/fastboot' could not be started "
+                       "(not executable)\n")},
         {"device gone",
          {{"device-answers", "5"}},
          name + "the device no longer answered before flashing recovery\n"},

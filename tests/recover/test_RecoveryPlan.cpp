@@ -1,6 +1,7 @@
-// Command lines, markers, percentages and the bounded output collector.
+// Command lines, markers, percentages, time-outs, messages and the bounded output collector.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "RecoveryPlan.h"
@@ -57,6 +58,47 @@ TEST(RecoveryPlan, PercentTextDividesByHundred) {
         {3699, L"36%"}, {9900, L"99%"}, {9999, L"99%"}, {10000, L"100%"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(PercentText(value), text) << value;
+}
+
+TEST(RecoveryPlan, FlashTimeoutGrowsWithTheImageBySecondsAtTheRate) {
+    const StepTimeouts defaults;
+    const std::uint64_t mib = 1024 * 1024;
+    const struct {
+        std::uint64_t bytes;
+        unsigned ms;
+    } cases[] = {
+        {1, 61000},
+        {2 * mib, 61000},
+        {2 * mib + 1, 62000},
+        {1024 * mib, 572000},                   // a 1 GiB system image
+        {0, 60000 + 2048000},                   // unknown: taken as 4 GiB
+        {kUnknownImageBytes, 60000 + 2048000},  // the same
+    };
+    for (const auto& c : cases) EXPECT_EQ(FlashTimeoutMs(defaults, c.bytes), c.ms) << c.bytes;
+
+    const StepTimeouts noRate{1000, 1000, 5000, 0};
+    EXPECT_EQ(FlashTimeoutMs(noRate, 123456), 5000u);
+    // Never the unbounded value, however large the image or slow the rate.
+    const StepTimeouts slow{1000, 1000, 5000, 1};
+    EXPECT_EQ(FlashTimeoutMs(slow, UINT64_MAX), kNoTimeout - 1);
+    EXPECT_EQ(FlashTimeoutMs(StepTimeouts{1000, 1000, kNoTimeout, 1}, 1), kNoTimeout - 1);
+}
+
+TEST(RecoveryPlan, TimeoutAndToolTexts) {
+    const std::pair<unsigned, const wchar_t*> durations[] = {
+        {0, L"0 s"},      {15000, L"15 s"},   {300, L"0.3 s"},
+        {1500, L"1.5 s"}, {1001, L"1.001 s"}, {65536, L"65.536 s"},
+    };
+    for (const auto& [ms, text] : durations) EXPECT_EQ(DurationText(ms), text) << ms;
+    EXPECT_EQ(TimedOutText(kTextDeviceCheck, 15000), L"Device check timed out after 15 s");
+    EXPECT_EQ(TimedOutText(kFlashPlan[3].status, 250), L"Flashing kernel timed out after 0.25 s");
+
+    const std::wstring tool = L"fastboot\\fastboot";
+    EXPECT_EQ(ToolProblemText(StartError::NotFound, tool), L"fastboot not found: " + tool);
+    EXPECT_EQ(ToolProblemText(StartError::NotExecutable, tool),
+              L"fastboot is not executable: " + tool);
+    EXPECT_EQ(ToolProblemText(StartError::Other, tool), L"fastboot could not be started: " + tool);
+    EXPECT_EQ(ToolProblemText(StartError::None, tool), L"");
 }
 
 TEST(BoundedOutput, KeepsTextWithinTheLimit) {

@@ -577,20 +577,23 @@ TEST(StartUpShowsTheIdleDialogAndEscapeEndsIt) {
     CHECK_EQ(program.WaitForExit(), 0L);
 }
 
-TEST(StartWithoutADeviceAsksForOneAndChangesNothing) {
+TEST(StartWithoutADeviceOrToolTellsWhichAndChangesNothing) {
     struct Case {
         const char* name;
         Device device;
+        const wchar_t* text;
+        Icon icon;
     };
     const Case cases[] = {
-        {"no device answers", Device{/*attached=*/false}},
-        {"no fastboot tool", Device{/*attached=*/true, /*tool=*/false}},
+        {"no device answers", Device{/*attached=*/false}, L"Connect device first", Icon::None},
+        {"no fastboot tool", Device{/*attached=*/true, /*tool=*/false},
+         L"fastboot not found: fastboot\\fastboot", Icon::Error},
     };
     for (const Case& c : cases) {
         wintest::Context context(c.name);
         RecoveryProgram program(c.device);
         if (!CHECK(program.Ready())) continue;
-        if (!StartGivesBoxThenIdle(program, L"Connect device first", Icon::None)) continue;
+        if (!StartGivesBoxThenIdle(program, c.text, c.icon)) continue;
         Box box;
         CHECK(!program.FindBox(&box));
 
