@@ -582,6 +582,20 @@ BOOL CBrailleTransMain::CheckWord(HANPCHAR szInput, int p, int nLen) {
 BOOL CBrailleTransMain::CheckWord(const CByteReader& s, int p) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     if (p < 0) return true;
+    if (p < len && s[p] != BRL_BLANK && m_cTransBuho.IsIndexedLine(s)) {
+        // The answer is the same for every byte of the word: kept for the word last asked.
+        WordAnswer& w = m_wordAnswer;
+        if (w.serial != m_cTransBuho.LineSerial() || p < w.first || p > w.last) {
+            ptrdiff_t first = p;
+            while (first > 0 && s[first - 1] != BRL_BLANK) --first;
+            ptrdiff_t last = p;
+            while (last + 1 < len && s[last + 1] != BRL_BLANK) ++last;
+            bool plain = true;
+            for (ptrdiff_t i = first; i <= last && plain; ++i) plain = !IsArchaicJamo(s, i);
+            w = {m_cTransBuho.LineSerial(), first, last, plain};
+        }
+        return w.plain;
+    }
     for (ptrdiff_t i = std::min<ptrdiff_t>(p, len - 1); i >= 0 && s[i] != BRL_BLANK; --i) {
         if (IsArchaicJamo(s, i)) return false;
     }

@@ -247,6 +247,15 @@ private:
     std::string m_ksc;
     std::vector<BYTE> m_braille;
     std::vector<char> m_text;
+    // CheckWord's answer for the last word asked about on the line begun in m_cTransBuho
+    // (its serial): the word's bytes first to last, so that a long word is walked once.
+    struct WordAnswer {
+        unsigned serial = 0;
+        ptrdiff_t first = 1;
+        ptrdiff_t last = 0;
+        bool plain = true;
+    };
+    WordAnswer m_wordAnswer;
 };
 
 // The front end of the library's plain functions (BrailleTrans.cpp): built when the library is
