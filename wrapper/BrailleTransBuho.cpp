@@ -84,28 +84,46 @@ enum : int {
 bool InClass(const CByteReader& line, int cls, int q) {
     const BYTE c = line[q];
     switch (cls) {
-        case kClassLeftParen: return c == kLeftParen;
-        case kClassRightParen: return c == kRightParen;
-        case kClassLeftSquare: return c == kLeftSquare;
-        case kClassRightSquare: return c == kRightSquare;
-        case kClassLeftBrace: return c == kLeftBrace;
-        case kClassRightBrace: return c == kRightBrace;
-        case kClassBlank: return c == kBlank;
-        case kClassDash: return IsDash(c);
-        case kClassHangul: return IsHangulCell(c);
-        case kClassDashAfterParen: return IsDash(c) && line[q - 1] == kLeftParen;
-        case kClassGreater: return c == kGreater;
-        default: return false;
+        case kClassLeftParen:
+            return c == kLeftParen;
+        case kClassRightParen:
+            return c == kRightParen;
+        case kClassLeftSquare:
+            return c == kLeftSquare;
+        case kClassRightSquare:
+            return c == kRightSquare;
+        case kClassLeftBrace:
+            return c == kLeftBrace;
+        case kClassRightBrace:
+            return c == kRightBrace;
+        case kClassBlank:
+            return c == kBlank;
+        case kClassDash:
+            return IsDash(c);
+        case kClassHangul:
+            return IsHangulCell(c);
+        case kClassDashAfterParen:
+            return IsDash(c) && line[q - 1] == kLeftParen;
+        case kClassGreater:
+            return c == kGreater;
+        default:
+            return false;
     }
 }
 int BracketClass(BYTE c) {
     switch (c) {
-        case kLeftParen: return kClassLeftParen;
-        case kRightParen: return kClassRightParen;
-        case kLeftSquare: return kClassLeftSquare;
-        case kRightSquare: return kClassRightSquare;
-        case kLeftBrace: return kClassLeftBrace;
-        default: return kClassRightBrace;
+        case kLeftParen:
+            return kClassLeftParen;
+        case kRightParen:
+            return kClassRightParen;
+        case kLeftSquare:
+            return kClassLeftSquare;
+        case kRightSquare:
+            return kClassRightSquare;
+        case kLeftBrace:
+            return kClassLeftBrace;
+        default:
+            return kClassRightBrace;
     }
 }
 
@@ -425,7 +443,8 @@ void CBrailleTransBuho::BuildFacts() const {
         if (c == kLess) {
             walk = kFactWalkLess;
         } else if (IsDigitCode(c)) {
-            if (!(walk & kFactWalkSet)) walk = static_cast<BYTE>(walk | kFactWalkSet | kFactWalkDigit);
+            if (!(walk & kFactWalkSet))
+                walk = static_cast<BYTE>(walk | kFactWalkSet | kFactWalkDigit);
         } else if (IsHangulCell(c)) {
             if (!(walk & kFactWalkSet)) walk = static_cast<BYTE>(walk | kFactWalkSet);
         } else if (c == kBlank) {
@@ -951,8 +970,7 @@ std::wstring CBrailleTransBuho::Than(int iLengu, const CByteReader& line, int p,
     return Widen(row.m_tcHanMath);
 }
 
-int CBrailleTransBuho::PartnerWalk(const CByteReader& line, int p, bool& digit,
-                                   bool& foundLess) {
+int CBrailleTransBuho::PartnerWalk(const CByteReader& line, int p, bool& digit, bool& foundLess) {
     for (int q = p - 1; q >= 0; --q) {
         const BYTE c = line[q];
         if (c == kLess) {

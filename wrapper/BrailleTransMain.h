@@ -256,6 +256,13 @@ private:
         bool plain = true;
     };
     WordAnswer m_wordAnswer;
+    // The walks of IsFirstEng, IsLastEng, CheckUpper and CheckWordEnglish as one byte per
+    // position of the line begun (the kWalk bits of the .cpp), built on the first walk asked
+    // for on it (m_walkSerial), so that runs of wide letters read in linear time.
+    std::vector<BYTE> m_walks;
+    unsigned m_walkSerial = 0;
+    // m_walks for s when s is the line begun, else null.
+    const BYTE* Walks(const CByteReader& s);
 };
 
 // The front end of the library's plain functions (BrailleTrans.cpp): built when the library is
