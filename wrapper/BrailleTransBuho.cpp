@@ -523,7 +523,8 @@ int CBrailleTransBuho::LessOfGreater(int p) const {
     if (!m_bLessOfGreaterBuilt) {
         // Pairing from left to right: a > takes the last < not taken, none when all are.
         m_lessOfGreater.assign(greater.size(), -1);
-        std::vector<int> open;
+        std::vector<int>& open = m_lessStack;
+        open.clear();
         size_t g = 0;
         const int len = Length(m_indexedLine);
         for (int q = 0; q < len; ++q) {
@@ -844,6 +845,7 @@ void CBrailleTransBuho::ReleaseLineAnswers(size_t keepBytes) {
     for (std::vector<int>& list : m_classPos) ReleaseIfLarge(list, keepBytes);
     ReleaseIfLarge(m_lessOfGreater, keepBytes);
     ReleaseIfLarge(m_leftOfLeftParen, keepBytes);
+    ReleaseIfLarge(m_lessStack, keepBytes);
 }
 
 int CBrailleTransBuho::MarksBefore(const CByteReader& line, int p, BYTE mark) {

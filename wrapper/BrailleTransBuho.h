@@ -164,6 +164,7 @@ private:
     mutable unsigned m_classBuilt = 0;
     mutable std::vector<int> m_lessOfGreater;
     mutable bool m_bLessOfGreaterBuilt = false;
+    mutable std::vector<int> m_lessStack;  // scratch of the pairing
     mutable std::vector<int> m_leftOfLeftParen;
     mutable bool m_bLeftOfLeftParenBuilt = false;
     // The run of slashes found last: its first and last position, none when first > last.

@@ -121,6 +121,7 @@ void CBrailleTransMain::CloseTranslator() {
     // The scratch buffers go too: a closed library holds only its options.
     TrimScratch(0);
     m_displayScratch.Trim(0);
+    ReleaseIfLarge(m_walks, 0);
     m_cTransBuho.FreeLineIndex();
     m_bOpen = false;
 }
@@ -847,6 +848,7 @@ int CBrailleTransMain::TransForwardReadDisplay2(const BYTE* szInput, int nStartS
         result = 0;
     }
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
     return result;
 }
 
@@ -882,6 +884,7 @@ void CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOut
     WrapInto(pszChars, lines);
     std::memcpy(szOutput, lines.data(), std::min(lines.size(), static_cast<size_t>(nOutputSize)));
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
 }
 
 template <class Lines>
@@ -960,6 +963,7 @@ void CBrailleTransMain::ReadDisplay(const BYTE* code, size_t n, std::string& dis
     CBrailleDisplay::Walk walk;
     reader.ReadRangeBytes(walk, 0, reader.size(), display);
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
 }
 
 void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines, UnitLog* units) {
@@ -971,4 +975,5 @@ void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines,
     if (n == 0) return;  // no line at all
     WrapLines(code, n, lines, units);
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
 }
