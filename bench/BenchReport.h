@@ -77,6 +77,14 @@ struct ScalingRow {
     double target = 0;
 };
 
+// Cost per byte of one operation on one line of a character repeated, at two lengths.
+struct RunRow {
+    std::string operation;
+    std::string run;                        // the character, or what the run is
+    size_t smallBytes = 0, largeBytes = 0;  // bytes of text
+    double small = 0, large = 0;            // ns per byte of text
+};
+
 // Heap use of one call on about 1 MB of input, and allocations of a call on one line.
 struct HeapRow {
     std::string operation;
@@ -131,6 +139,13 @@ bool HaveCp949();
 bool DisplayReady();
 std::string DisplayContext();  // the braille code the display benchmarks read
 int CheckScaling();
+// Every operation on runs of each mark, a jamo and a wide letter, and word wrap on one long
+// word (bench_runs.cpp); whether a row's cost per byte stays within RunMaxRatio() of itself at
+// the larger length; the table of all rows with 0, or 1 when one fails.
+std::vector<RunRow> RunScaling();
+bool RunScalingOk(const RunRow& row);
+double RunMaxRatio();
+int CheckRuns();
 
 }  // namespace bench
 

@@ -13,8 +13,9 @@
 //   braille_bench --heap             the heap table alone
 //   braille_bench --tool-memory      the braille command's peak memory on one long line
 //   braille_bench --check-scaling    exits 1 when display reading or word wrap costs more than
-//                                    twice as much per byte at 128 KB as at 2 KB; 77 without the
-//                                    text
+//                                    twice as much per byte at 128 KB as at 2 KB, or an operation
+//                                    on a long run of one character (bench_runs.cpp) twice as
+//                                    much at four times the run; 77 without the text
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -255,6 +256,47 @@ bool PrintScaling(bool targets) {
     return ok;
 }
 
+// The runs' table: for each operation the run whose cost per byte grows the most, and the long
+// word of word wrap; with targets, a result column. False when a row grows past the bound.
+bool PrintRuns(bool targets) {
+    const std::vector<RunRow> rows = RunScaling();
+    if (rows.empty()) return false;
+    std::vector<RunRow> shown;
+    bool ok = true;
+    for (const RunRow& r : rows) {
+        ok = ok && RunScalingOk(r);
+        const bool word = r.run.size() > 4;  // "long word z"
+        auto same = std::find_if(shown.begin(), shown.end(), [&](const RunRow& s) {
+            return s.operation == r.operation && (s.run.size() > 4) == word;
+        });
+        const auto ratio = [](const RunRow& x) { return x.small > 0 ? x.large / x.small : 1e9; };
+        if (same == shown.end()) {
+            shown.push_back(r);
+        } else if (ratio(r) > ratio(*same)) {
+            *same = r;
+        }
+    }
+    std::printf("\n### Long runs, per byte\n\n");
+    std::printf(
+        "One line of a character repeated, %zu and %zu bytes of text: each of %zu characters "
+        "(the punctuation marks, the jamo ㄱ, the wide letter Ａ) for each operation, the one "
+        "whose cost per byte grows the most shown; word wrap of one word of %zu and %zu bytes "
+        "(z). ns per byte of text, best of the passes of --check-scaling, which lists every "
+        "run; the cost at the larger size may be at most %.1fx that at the smaller.\n\n",
+        rows.front().smallBytes, rows.front().largeBytes, rows.size() / 4,
+        rows.back().smallBytes, rows.back().largeBytes, RunMaxRatio());
+    std::printf("| operation | run | small ns/B | large ns/B | ratio |%s\n", targets ? " |" : "");
+    std::printf("|---|---|---:|---:|---:|%s\n", targets ? "---|" : "");
+    for (const RunRow& r : shown) {
+        std::printf("| %s | `%s` | %.2f | %.2f | %.2f |", r.operation.c_str(), r.run.c_str(),
+                    r.small, r.large, r.small > 0 ? r.large / r.small : 0.0);
+        if (targets) std::printf(" %s |", RunScalingOk(r) ? "ok" : "FAIL");
+        std::printf("\n");
+    }
+    if (!ok) std::printf("\nA run not shown grows past the bound: see --check-scaling.\n");
+    return ok;
+}
+
 std::vector<HeapRow> HeapRows() {
     std::vector<HeapRow> rows;
     if (!heap::Available()) return rows;
@@ -327,7 +369,8 @@ int Report(bool targets) {
     const bool ratesOk = PrintRates(targets);
     const bool threadsOk = PrintThreads(targets);
     const bool scalingOk = PrintScaling(targets);
-    const bool ok = ratesOk && threadsOk && scalingOk;
+    const bool runsOk = PrintRuns(targets);
+    const bool ok = ratesOk && threadsOk && scalingOk && runsOk;
     PrintHeap(heap);
     PrintToolMemory();
     if (targets) std::printf("\ntargets: %s\n", ok ? "all met" : "MISSED");
@@ -368,9 +411,13 @@ int main(int argc, char** argv) {
     Braille_SetGrade(1);
     int rc = 0;
     switch (mode) {
-        case Mode::CheckScaling:
-            rc = bench::CheckScaling();
+        case Mode::CheckScaling: {
+            // The runs need no text: they fail the check even where the FAQ's rows skip it.
+            const int faq = bench::CheckScaling();
+            const int runs = bench::CheckRuns();
+            rc = runs != 0 ? runs : faq;
             break;
+        }
         case Mode::Report:
         case Mode::CheckTargets:
             rc = bench::Report(mode == Mode::CheckTargets);

@@ -781,7 +781,9 @@ void CBrailleDisplay::Measure(CPoint ptStart, CPoint& ptEnd, int icnt, int iLen)
     for (int l = start; icnt > 0 && l >= 0 && l < iLen && m_line[l] != 0;) {
         if (m_pPlain != nullptr && iLen == m_nLen && Plain(l)) {
             // Plain cells, one cell each.
-            const int take = std::min(PlainRun(l, iLen), icnt - count);
+            // Looked at only as far as the line can take, so that a long run costs its lines.
+            const int room = icnt - count;
+            const int take = PlainRun(l, iLen - l > room ? l + room : iLen);
             last = l + take - 1;
             l += take;
             count += take;
@@ -968,6 +970,9 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
     lineStart.undefined = m_front.m_bUndefined ? 1 : 0;
     Walk nextStart;
     BuildPlain();
+    // The last blank at or before blanksSeen, kept as the lines go on.
+    int blanksSeen = -1;
+    int lastBlank = -1;
     for (int s = 0;;) {
         m_nWrapLine = s;
         CPoint w(0, 0);
@@ -986,11 +991,16 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
             // The line came out wider than measured: break it at an earlier blank.
             const LONG measured = w.x;
             if (w.x >= 3) {
-                for (LONG k = w.x - 1; k >= 2; --k) {
-                    if (m_line[k] == BRL_BLANK) {
-                        w.x = k;
-                        break;
+                // The last blank from 2 on; one at or before s only says that there is one.
+                LONG k = w.x - 1;
+                while (k > s && k >= 2 && m_line[k] != BRL_BLANK) --k;
+                if (k > s && k >= 2) {
+                    w.x = k;
+                } else {
+                    for (; blanksSeen < s; ++blanksSeen) {
+                        if (m_line[blanksSeen + 1] == BRL_BLANK) lastBlank = blanksSeen + 1;
                     }
+                    if (lastBlank >= 2) w.x = lastBlank;
                 }
             }
             // Else one unit less: a byte less could split a unit of several bytes.

@@ -44,23 +44,6 @@ bool Inside(const CByteReader& line, int p) {
 int Length(const CByteReader& line) {
     return static_cast<int>(line.size());
 }
-// The first position from from on that holds b, or -1.
-int FindAfter(const CByteReader& line, int from, BYTE b) {
-    const int len = Length(line);
-    if (from < 0) from = 0;
-    if (from >= len) return -1;
-    const void* hit = std::memchr(line.data() + from, b, static_cast<size_t>(len - from));
-    return hit != nullptr ? static_cast<int>(static_cast<const BYTE*>(hit) - line.data()) : -1;
-}
-// The last position up to from that holds b, or -1.
-int FindBefore(const CByteReader& line, int from, BYTE b) {
-    const BYTE* data = line.data();
-    for (int q = std::min(from, Length(line) - 1); q >= 0; --q) {
-        if (data[q] == b) return q;
-    }
-    return -1;
-}
-
 // A one-cell undefined block (0xD8 0x84 x 0xD8 0x85) starts at q: the Korean search jumps it.
 bool SkipsUndefinedBlock(const CByteReader& line, int q, int len) {
     return line[q] == 0xD8 && q + 1 < len && line[q + 1] == 0x84;
@@ -82,6 +65,81 @@ int FullStopLeng(const CByteReader& line) {
         if (IsAsciiLetter(c)) letter = true;
     }
     return letter ? 1 : 0;
+}
+
+// The classes of byte whose positions the line index lists.
+enum : int {
+    kClassLeftParen,
+    kClassRightParen,
+    kClassLeftSquare,
+    kClassRightSquare,
+    kClassLeftBrace,
+    kClassRightBrace,
+    kClassBlank,
+    kClassDash,
+    kClassHangul,
+    kClassDashAfterParen,  // a dash right after a (
+    kClassGreater,
+};
+bool InClass(const CByteReader& line, int cls, int q) {
+    const BYTE c = line[q];
+    switch (cls) {
+        case kClassLeftParen:
+            return c == kLeftParen;
+        case kClassRightParen:
+            return c == kRightParen;
+        case kClassLeftSquare:
+            return c == kLeftSquare;
+        case kClassRightSquare:
+            return c == kRightSquare;
+        case kClassLeftBrace:
+            return c == kLeftBrace;
+        case kClassRightBrace:
+            return c == kRightBrace;
+        case kClassBlank:
+            return c == kBlank;
+        case kClassDash:
+            return IsDash(c);
+        case kClassHangul:
+            return IsHangulCell(c);
+        case kClassDashAfterParen:
+            return IsDash(c) && line[q - 1] == kLeftParen;
+        case kClassGreater:
+            return c == kGreater;
+        default:
+            return false;
+    }
+}
+int BracketClass(BYTE c) {
+    switch (c) {
+        case kLeftParen:
+            return kClassLeftParen;
+        case kRightParen:
+            return kClassRightParen;
+        case kLeftSquare:
+            return kClassLeftSquare;
+        case kRightSquare:
+            return kClassRightSquare;
+        case kLeftBrace:
+            return kClassLeftBrace;
+        default:
+            return kClassRightBrace;
+    }
+}
+
+// The bits of a position's byte in the line facts. Numeral: the nearest byte before (after)
+// the position that breaks a number or is a digit, and which. The walk of a > standing just
+// after the position (Than): whether it ends at a <, and the digit flag it leaves, when set.
+const BYTE kFactBreakBefore = 0x01;
+const BYTE kFactDigitBefore = 0x02;
+const BYTE kFactBreakAfter = 0x04;
+const BYTE kFactDigitAfter = 0x08;
+const BYTE kFactWalkLess = 0x10;
+const BYTE kFactWalkDigit = 0x20;
+const BYTE kFactWalkSet = 0x40;
+
+bool BreaksNumber(BYTE c) {
+    return IsHangulCell(c) || IsEnglishCell(c) || c == kBlank || c == kAtSign;
 }
 
 // A table string as wide characters, one per byte, up to its terminator.
@@ -286,9 +344,16 @@ int CBrailleTransBuho::IsNumeral(BYTE* sChars, int nStartPos) {
 int CBrailleTransBuho::Numeral(const CByteReader& line, int p) const {
     if (!Inside(line, p)) return 0;
     const int len = Length(line);
-    auto breaksNumber = [](BYTE c) {
-        return IsHangulCell(c) || IsEnglishCell(c) || c == kBlank || c == kAtSign;
-    };
+    if (IsIndexedLine(line)) {
+        BuildFacts();
+        const BYTE f = m_facts[static_cast<size_t>(p)];
+        if (f & (kFactBreakBefore | kFactBreakAfter)) return 0;
+        if (p == 0 && p == len - 1) return 0;
+        if (line[p] != kAsterisk) return 1;
+        // The asterisk is no digit, so any digit of the line is one elsewhere.
+        return (f & (kFactDigitBefore | kFactDigitAfter)) || m_bLineHasDigit ? 1 : 0;
+    }
+    const auto breaksNumber = BreaksNumber;
     bool digitBefore = false;
     for (int q = p - 1; q >= 0; --q) {
         const BYTE c = line[q];
@@ -363,6 +428,124 @@ void CBrailleTransBuho::BuildKoreanAhead() const {
     m_bKoreanAheadBuilt = true;
 }
 
+void CBrailleTransBuho::BuildFacts() const {
+    if (m_bFactsBuilt) return;
+    const CByteReader& line = m_indexedLine;
+    const size_t len = line.size();
+    m_facts.assign(len, 0);
+    const BYTE* data = line.data();
+    // Left to right: what lies before each position, and the walk of a > after it.
+    BYTE before = 0;
+    BYTE walk = 0;  // the walk from the position before
+    bool digit = false;
+    for (size_t q = 0; q < len; ++q) {
+        const BYTE c = data[q];
+        if (c == kLess) {
+            walk = kFactWalkLess;
+        } else if (IsDigitCode(c)) {
+            if (!(walk & kFactWalkSet))
+                walk = static_cast<BYTE>(walk | kFactWalkSet | kFactWalkDigit);
+        } else if (IsHangulCell(c)) {
+            if (!(walk & kFactWalkSet)) walk = static_cast<BYTE>(walk | kFactWalkSet);
+        } else if (c == kBlank) {
+            walk = 0;
+        } else if (c != kGreater && c != kSeparator) {
+            walk = kFactWalkSet;
+        }
+        m_facts[q] = static_cast<BYTE>(before | walk);
+        if (BreaksNumber(c)) {
+            before = kFactBreakBefore;
+        } else if (IsDigitCode(c)) {
+            before = kFactDigitBefore;
+            digit = true;
+        }
+    }
+    BYTE after = 0;
+    for (size_t q = len; q-- > 0;) {
+        m_facts[q] = static_cast<BYTE>(m_facts[q] | after);
+        const BYTE c = data[q];
+        if (BreaksNumber(c)) {
+            after = kFactBreakAfter;
+        } else if (IsDigitCode(c)) {
+            after = kFactDigitAfter;
+        }
+    }
+    m_bLineHasDigit = digit;
+    m_bFactsBuilt = true;
+}
+
+const std::vector<int>& CBrailleTransBuho::ClassPositions(int cls) const {
+    std::vector<int>& list = m_classPos[static_cast<size_t>(cls)];
+    const unsigned bit = 1u << cls;
+    if (!(m_classBuilt & bit)) {
+        list.clear();
+        const int len = Length(m_indexedLine);
+        for (int q = 0; q < len; ++q) {
+            if (InClass(m_indexedLine, cls, q)) list.push_back(q);
+        }
+        m_classBuilt |= bit;
+    }
+    return list;
+}
+
+int CBrailleTransBuho::LastOf(const CByteReader& line, int cls, int from) const {
+    from = std::min(from, Length(line) - 1);
+    if (from < 0) return -1;
+    if (IsIndexedLine(line)) {
+        const std::vector<int>& list = ClassPositions(cls);
+        const auto it = std::upper_bound(list.begin(), list.end(), from);
+        return it == list.begin() ? -1 : *(it - 1);
+    }
+    for (int q = from; q >= 0; --q) {
+        if (InClass(line, cls, q)) return q;
+    }
+    return -1;
+}
+
+int CBrailleTransBuho::FirstOf(const CByteReader& line, int cls, int from) const {
+    const int len = Length(line);
+    if (from < 0) from = 0;
+    if (from >= len) return -1;
+    if (IsIndexedLine(line)) {
+        const std::vector<int>& list = ClassPositions(cls);
+        const auto it = std::lower_bound(list.begin(), list.end(), from);
+        return it == list.end() ? -1 : *it;
+    }
+    for (int q = from; q < len; ++q) {
+        if (InClass(line, cls, q)) return q;
+    }
+    return -1;
+}
+
+// The < that a > at p pairs with (the nearest before it with as many < as > between), or -1.
+int CBrailleTransBuho::LessOfGreater(int p) const {
+    const std::vector<int>& greater = ClassPositions(kClassGreater);
+    if (!m_bLessOfGreaterBuilt) {
+        // Pairing from left to right: a > takes the last < not taken, none when all are.
+        m_lessOfGreater.assign(greater.size(), -1);
+        std::vector<int>& open = m_lessStack;
+        open.clear();
+        size_t g = 0;
+        const int len = Length(m_indexedLine);
+        for (int q = 0; q < len; ++q) {
+            const BYTE c = m_indexedLine[q];
+            if (c == kLess) {
+                open.push_back(q);
+            } else if (c == kGreater) {
+                if (!open.empty()) {
+                    m_lessOfGreater[g] = open.back();
+                    open.pop_back();
+                }
+                ++g;
+            }
+        }
+        m_bLessOfGreaterBuilt = true;
+    }
+    const auto it = std::lower_bound(greater.begin(), greater.end(), p);
+    if (it == greater.end() || *it != p) return -1;
+    return m_lessOfGreater[static_cast<size_t>(it - greater.begin())];
+}
+
 int CBrailleTransBuho::FindLeftParenthesis(int nStartPos, BYTE* sLine) {
     return LeftParenthesis(Line(sLine), nStartPos);
 }
@@ -371,6 +554,25 @@ int CBrailleTransBuho::LeftParenthesis(const CByteReader& line, int p) const {
     if (p <= 0) return -1;
     int count = 0;
     const int from = p - 1 < Length(line) - 1 ? p - 1 : Length(line) - 1;
+    if (IsIndexedLine(line)) {
+        // The walk below returns the nearest ( with no ) between it and p, else goes on as the
+        // walk from that (: the answer at each ( is kept, from left to right.
+        const std::vector<int>& left = ClassPositions(kClassLeftParen);
+        if (!m_bLeftOfLeftParenBuilt) {
+            m_leftOfLeftParen.assign(left.size(), -1);
+            for (size_t i = 1; i < left.size(); ++i) {
+                m_leftOfLeftParen[i] = LastOf(line, kClassRightParen, left[i] - 1) < left[i - 1]
+                                           ? left[i - 1]
+                                           : m_leftOfLeftParen[i - 1];
+            }
+            m_bLeftOfLeftParenBuilt = true;
+        }
+        const auto it = std::upper_bound(left.begin(), left.end(), from);
+        if (it == left.begin()) return -1;
+        const int o = *(it - 1);
+        if (LastOf(line, kClassRightParen, from) < o) return o;
+        return m_leftOfLeftParen[static_cast<size_t>(it - 1 - left.begin())];
+    }
     const BYTE* data = line.data();
     for (int q = from; q >= 0; --q) {
         const BYTE c = data[q];
@@ -400,16 +602,25 @@ std::wstring CBrailleTransBuho::ConvBuho(int nStartPos, const CByteReader& line)
 
     if (c == kFullStop) {
         int before = 0;
-        while (line[p - 1 - before] == kFullStop) ++before;
+        while (before < 3 && line[p - 1 - before] == kFullStop) ++before;
         const bool run = (before >= 1 && before < 3) || (p + 1 < len && line[p + 1] == kFullStop);
         if (run) return Leng(line, p) == 1 ? L"'" : L",";
     }
 
     if (c == kSlash) {
         int first = p;
-        while (line[first - 1] == kSlash) --first;
         int last = p;
-        while (line[last + 1] == kSlash) ++last;
+        if (IsIndexedLine(line) && p >= m_slashFirst && p <= m_slashLast) {
+            first = m_slashFirst;
+            last = m_slashLast;
+        } else {
+            while (line[first - 1] == kSlash) --first;
+            while (line[last + 1] == kSlash) ++last;
+            if (IsIndexedLine(line)) {
+                m_slashFirst = first;
+                m_slashLast = last;
+            }
+        }
         const BYTE prev = line[first - 1];  // 0 when the run starts the line
         const BYTE next = line[last + 1];   // 0 when the run ends the line
         if (prev == kColon || (IsDigitCode(prev) && (next == 0 || IsEnglishCell(next))) ||
@@ -606,22 +817,35 @@ void CBrailleTransBuho::BeginLine(const CByteReader& line) {
     m_singleCount = MarkCount();
     m_doubleQuotes.clear();
     m_singleQuotes.clear();
+    ++m_nLineSerial;
+    m_bFactsBuilt = false;
+    m_classBuilt = 0;
+    m_bLessOfGreaterBuilt = false;
+    m_bLeftOfLeftParenBuilt = false;
+    m_slashFirst = 1;
+    m_slashLast = 0;
 }
 
 void CBrailleTransBuho::EndLine() {
     BeginLine(CByteReader());
     // The positions serve the next line; only a line with very many marks frees them.
-    constexpr size_t kKeepBytes = 16 * 1024;
-    ReleaseIfLarge(m_doubleQuotes, kKeepBytes);
-    ReleaseIfLarge(m_singleQuotes, kKeepBytes);
-    ReleaseIfLarge(m_koreanAhead, kKeepBytes);
+    ReleaseLineAnswers(16 * 1024);
 }
 
 void CBrailleTransBuho::FreeLineIndex() {
     EndLine();
-    ReleaseIfLarge(m_doubleQuotes, 0);
-    ReleaseIfLarge(m_singleQuotes, 0);
-    ReleaseIfLarge(m_koreanAhead, 0);
+    ReleaseLineAnswers(0);
+}
+
+void CBrailleTransBuho::ReleaseLineAnswers(size_t keepBytes) {
+    ReleaseIfLarge(m_doubleQuotes, keepBytes);
+    ReleaseIfLarge(m_singleQuotes, keepBytes);
+    ReleaseIfLarge(m_koreanAhead, keepBytes);
+    ReleaseIfLarge(m_facts, keepBytes);
+    for (std::vector<int>& list : m_classPos) ReleaseIfLarge(list, keepBytes);
+    ReleaseIfLarge(m_lessOfGreater, keepBytes);
+    ReleaseIfLarge(m_leftOfLeftParen, keepBytes);
+    ReleaseIfLarge(m_lessStack, keepBytes);
 }
 
 int CBrailleTransBuho::MarksBefore(const CByteReader& line, int p, BYTE mark) {
@@ -680,12 +904,13 @@ std::wstring CBrailleTransBuho::Than(int iLengu, const CByteReader& line, int p,
     const int len = Length(line);
 
     // A Korean word around the sign: angle brackets.
-    for (int q = p + 1; q < len && line[q] != kBlank; ++q) {
-        if (IsHangulCell(line[q])) return bracket;
+    const int hangulAfter = FirstOf(line, kClassHangul, p + 1);
+    if (hangulAfter >= 0) {
+        const int blank = FirstOf(line, kClassBlank, p + 1);
+        if (blank < 0 || hangulAfter < blank) return bracket;
     }
-    for (int q = p - 1; q >= 1 && line[q] != kBlank; --q) {
-        if (IsHangulCell(line[q])) return bracket;
-    }
+    const int hangulBefore = LastOf(line, kClassHangul, p - 1);
+    if (hangulBefore >= 1 && hangulBefore > LastOf(line, kClassBlank, p - 1)) return bracket;
     // Standing alone between blanks.
     if ((p == 0 || line[p - 1] == kBlank) && (p == len - 1 || line[p + 1] == kBlank)) {
         return bracket;
@@ -725,6 +950,29 @@ std::wstring CBrailleTransBuho::Than(int iLengu, const CByteReader& line, int p,
 
     bool digit = false;
     bool foundLess = false;
+    int partner = -1;
+    if (IsIndexedLine(line)) {
+        BuildFacts();
+        const BYTE walk = p >= 1 ? m_facts[static_cast<size_t>(p - 1)] : 0;
+        foundLess = (walk & kFactWalkLess) != 0;
+        digit = (walk & kFactWalkSet) && (walk & kFactWalkDigit);
+        partner = LessOfGreater(p);
+    } else {
+        partner = PartnerWalk(line, p, digit, foundLess);
+    }
+    if (partner >= 0) {
+        const std::wstring left = Than(0, line, partner, bMath, iNextNumber);
+        if (m_bLinkDisplay && left == L",-") return L"-'";
+        if (left == L",8") return L"0'";
+    }
+    if (foundLess && digit && !(partner >= 1 && IsDigitCode(line[partner - 1])) &&
+        !IsDigitCode(line[p + 1])) {
+        return L"7";
+    }
+    return Widen(row.m_tcHanMath);
+}
+
+int CBrailleTransBuho::PartnerWalk(const CByteReader& line, int p, bool& digit, bool& foundLess) {
     for (int q = p - 1; q >= 0; --q) {
         const BYTE c = line[q];
         if (c == kLess) {
@@ -753,16 +1001,7 @@ std::wstring CBrailleTransBuho::Than(int iLengu, const CByteReader& line, int p,
             ++depth;
         }
     }
-    if (partner >= 0) {
-        const std::wstring left = Than(0, line, partner, bMath, iNextNumber);
-        if (m_bLinkDisplay && left == L",-") return L"-'";
-        if (left == L",8") return L"0'";
-    }
-    if (foundLess && digit && !(partner >= 1 && IsDigitCode(line[partner - 1])) &&
-        !IsDigitCode(line[p + 1])) {
-        return L"7";
-    }
-    return Widen(row.m_tcHanMath);
+    return partner;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -806,18 +1045,18 @@ std::wstring CBrailleTransBuho::Parenthesis(int iLangu, const CByteReader& line,
 
     int start = p, end = p;
     if (c == close) {
-        const int q = FindBefore(line, p - 1, open);
+        const int q = LastOf(line, BracketClass(open), p - 1);
         if (q >= 0) start = q;
     } else {
-        const int q = FindAfter(line, p + 1, close);
+        const int q = FirstOf(line, BracketClass(close), p + 1);
         if (q >= 0) end = q;
     }
     const UINT ps = PrevEng(line, start), ns = NextEng(line, start);
     const UINT pe = PrevEng(line, end);
     UINT ne = NextEng(line, end);
     if (pe != 0 && ne == 0) {
-        ne = start < end &&
-             std::memchr(line.data() + start, kBlank, static_cast<size_t>(end - start)) != nullptr;
+        const int blank = start < end ? FirstOf(line, kClassBlank, start) : -1;
+        ne = blank >= 0 && blank < end;
     }
 
     bool english;
@@ -848,36 +1087,34 @@ std::wstring CBrailleTransBuho::ParenthesisKoreanOpen(const CByteReader& line, i
     const int len = Length(line);
     if (IsDash(line[p - 1])) return L"82";
 
-    const int closing = FindAfter(line, p + 1, kRightParen);
+    const int closing = FirstOf(line, kClassRightParen, p + 1);
     if (closing >= 0) {
         if (IsDash(line[closing + 1])) return L"82";
-        for (int q = p - 1; q >= 0 && line[q] != kBlank; --q) {
-            if (IsDash(line[q])) return L"82";
-        }
+        // A dash in the word before the bracket.
+        if (LastOf(line, kClassDash, p - 1) > LastOf(line, kClassBlank, p - 1)) return L"82";
     }
 
-    bool a = false, b = false;
-    for (int q = p + 1; q < len; ++q) {
-        const BYTE c = line[q];
-        if (c == kBlank) {
-            a = true;
-            b = false;
-        } else if (IsDash(c)) {
-            if (a || line[q - 1] == kLeftParen) b = true;
-        } else if (c == kRightParen) {
-            if (line[q - 1] == kLeftParen) b = true;
-            break;
-        }
+    // Up to the closing bracket (or the end): after a blank any dash counts, before one only a
+    // dash right after a (; a blank clears what came before it. A bracket pair with nothing
+    // inside counts too.
+    const int segmentEnd = closing >= 0 ? closing : len;
+    const int lastBlank = LastOf(line, kClassBlank, segmentEnd - 1);
+    bool b;
+    if (lastBlank > p) {
+        b = LastOf(line, kClassDash, segmentEnd - 1) > lastBlank;
+    } else {
+        const int q = FirstOf(line, kClassDashAfterParen, p + 1);
+        b = q >= 0 && q < segmentEnd;
     }
+    if (closing >= 0 && line[closing - 1] == kLeftParen) b = true;
 
-    int lastDash = -1, stop = -1;
-    for (int q = p + 1; q < len; ++q) {
-        const BYTE c = line[q];
-        if (c == kBlank || c == kRightParen) {
-            stop = q;
-            break;
-        }
-        if (IsDash(c)) lastDash = q;
+    // The last dash before the first blank or ) after the bracket.
+    const int blank = FirstOf(line, kClassBlank, p + 1);
+    const int stop = blank < 0 ? closing : closing < 0 ? blank : std::min(blank, closing);
+    int lastDash = -1;
+    if (stop >= 0) {
+        const int q = LastOf(line, kClassDash, stop - 1);
+        if (q > p) lastDash = q;
     }
     if (stop >= 0) {
         bool dash = lastDash >= 0;
@@ -893,18 +1130,12 @@ std::wstring CBrailleTransBuho::ParenthesisKoreanOpen(const CByteReader& line, i
 std::wstring CBrailleTransBuho::ParenthesisKoreanClose(int iLangu, const CByteReader& line,
                                                        int p) const {
     if (IsDash(line[p + 1])) return L"82";
-    const int k = FindBefore(line, p - 1, kLeftParen);
+    const int k = LastOf(line, kClassLeftParen, p - 1);
     if (k < 0) return Widen(m_sPunTable[kRightParen - 0x80].m_tcHanCom);
     if (k >= 1 && IsDash(line[k - 1])) return L"82";
 
-    bool dashBetween = false;
-    for (int q = k + 1; q < p; ++q) {
-        if (IsDash(line[q])) {
-            dashBetween = true;
-            break;
-        }
-    }
-    if (dashBetween) {
+    const int dash = FirstOf(line, kClassDash, k + 1);
+    if (dash >= 0 && dash < p) {
         const int m = LeftParenthesis(line, p);
         if (m < 0) return L";0";
         return Parenthesis(iLangu, line, m) == L"-" ? L"-" : L";0";

@@ -2,6 +2,7 @@
 #ifndef BRAILLE_WRAPPER_BRAILLETRANSBUHO_H
 #define BRAILLE_WRAPPER_BRAILLETRANSBUHO_H
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ public:
     void EndLine();
     // Frees the storage the index keeps for the next line.
     void FreeLineIndex();
+    // Whether line is the one begun (and not empty), and a number that changes with every
+    // BeginLine and EndLine: what a caller keeping answers of its own for the line checks.
+    bool IsIndexedLine(const CByteReader& line) const;
+    unsigned LineSerial() const { return m_nLineSerial; }
 
     UINT m_nIdx;
     UINT m_nDataType;
@@ -112,13 +117,12 @@ private:
         char m_tcEngMath[7];  // English, number context
         char m_tcSymbol;      // the ASCII symbol
     };
-    // Whether line is the one begun (and not empty).
-    bool IsIndexedLine(const CByteReader& line) const;
     // Builds m_koreanAhead for the line begun, once.
     void BuildKoreanAhead() const;
 
     CByteReader m_indexedLine;
     bool m_bIndexed = false;
+    unsigned m_nLineSerial = 0;
     // Line-wide answers for the line begun, built on first use: what Leng gives for a full stop
     // (it depends on the whole line), and for each position whether the walk of KoreanAhead
     // from there meets Hangul.
@@ -144,6 +148,37 @@ private:
     MarkCount m_doubleCount;
     MarkCount m_singleCount;
 
+    // What the rules ask of the bytes around a position, answered from the line begun in time
+    // independent of the distance looked over (a long run of marks reads in linear time).
+    // m_facts holds one byte per position (the kFact bits of the .cpp): what Numeral finds on
+    // either side and the walk of a > to the left; built on first use, with m_bLineHasDigit.
+    mutable bool m_bFactsBuilt = false;
+    mutable bool m_bLineHasDigit = false;
+    mutable std::vector<BYTE> m_facts;
+    void BuildFacts() const;
+    // The positions, low to high, of each class of byte (kClass... in the .cpp) on the line
+    // begun, each list built on its first use; and for each > of the line (in the order of its
+    // list) the < it pairs with, for each ( the answer of LeftParenthesis there.
+    static const int kClasses = 11;
+    mutable std::array<std::vector<int>, kClasses> m_classPos;
+    mutable unsigned m_classBuilt = 0;
+    mutable std::vector<int> m_lessOfGreater;
+    mutable bool m_bLessOfGreaterBuilt = false;
+    mutable std::vector<int> m_lessStack;  // scratch of the pairing
+    mutable std::vector<int> m_leftOfLeftParen;
+    mutable bool m_bLeftOfLeftParenBuilt = false;
+    // The run of slashes found last: its first and last position, none when first > last.
+    mutable int m_slashFirst = 1;
+    mutable int m_slashLast = 0;
+    const std::vector<int>& ClassPositions(int cls) const;
+    // The last position at or below from (the first at or above) of class cls, or -1; on a
+    // line not begun, by a walk.
+    int LastOf(const CByteReader& line, int cls, int from) const;
+    int FirstOf(const CByteReader& line, int cls, int from) const;
+    int LessOfGreater(int p) const;
+    // Releases what the line answers hold above keepBytes each.
+    void ReleaseLineAnswers(size_t keepBytes);
+
     static const int kPunTableRows = 36;
     static const PunTable m_sPunTable[kPunTableRows];
 
@@ -168,6 +203,9 @@ private:
     int MarksBefore(const CByteReader& line, int p, BYTE mark);
     std::wstring Than(int iLengu, const CByteReader& line, int p, BOOL bMath,
                       BOOL iNextNumber) const;
+    // For a > at p, by walks to the left: the digit flag and whether a < ends the walk (set
+    // in digit and foundLess), and the < it pairs with (returned), or -1.
+    static int PartnerWalk(const CByteReader& line, int p, bool& digit, bool& foundLess);
     std::wstring Parenthesis(int iLangu, const CByteReader& line, int p) const;
     std::wstring ParenthesisKoreanOpen(const CByteReader& line, int p) const;
     std::wstring ParenthesisKoreanClose(int iLangu, const CByteReader& line, int p) const;

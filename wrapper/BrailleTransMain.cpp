@@ -121,6 +121,7 @@ void CBrailleTransMain::CloseTranslator() {
     // The scratch buffers go too: a closed library holds only its options.
     TrimScratch(0);
     m_displayScratch.Trim(0);
+    ReleaseIfLarge(m_walks, 0);
     m_cTransBuho.FreeLineIndex();
     m_bOpen = false;
 }
@@ -201,6 +202,7 @@ void CBrailleTransMain::TrimScratch(size_t maxBytes) {
     ReleaseIfLarge(m_ksc, maxBytes);
     ReleaseIfLarge(m_braille, maxBytes);
     ReleaseIfLarge(m_text, maxBytes);
+    ReleaseIfLarge(m_walks, maxBytes);
 }
 
 int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, int nOutputSize) {
@@ -401,6 +403,108 @@ HANPCHAR CBrailleTransMain::HanBrlToHanStr(HANPCHAR strData) {
 
 // --- Predicates ----------------------------------------------------------------------------------
 
+namespace {
+// The walks kept per position q of the line begun. IsFirstEng's walk back from q: ends in
+// English (false) or Korean (true), or reaches the start (then the walk forward decides); its
+// walk forward from q, IsLastEng's and CheckWordEnglish's: true; CheckUpper's walk back from q:
+// true; CheckWordEnglish's walk back from j = q, with an English cell seen or not: false.
+const BYTE kWalkFirstBackKorean = 0x01;
+const BYTE kWalkFirstBackEnded = 0x02;
+const BYTE kWalkFirstAhead = 0x04;
+const BYTE kWalkLastAhead = 0x08;
+const BYTE kWalkUpper = 0x10;
+const BYTE kWalkWordBack = 0x20;
+const BYTE kWalkWordBackSaw = 0x40;
+const BYTE kWalkWordAhead = 0x80;
+}  // namespace
+
+const BYTE* CBrailleTransMain::Walks(const CByteReader& s) {
+    if (!m_cTransBuho.IsIndexedLine(s)) return nullptr;
+    if (m_walkSerial == m_cTransBuho.LineSerial() && m_walks.size() == s.size() + 1) {
+        return m_walks.data();
+    }
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    // Entry len (one past the end) serves the walks forward that start there.
+    m_walks.assign(s.size() + 1, 0);
+    BYTE* w = m_walks.data();
+    const auto at = [&](ptrdiff_t q) -> BYTE { return q >= 0 && q <= len ? w[q] : 0; };
+    for (ptrdiff_t q = 0; q < len; ++q) {
+        const BYTE c = s[q];
+        BYTE f = 0;
+        // IsFirstEng's walk back; before position 0 it has not ended.
+        const BYTE before = q >= 1 ? at(q - 1) & (kWalkFirstBackKorean | kWalkFirstBackEnded) : 0;
+        if (IsMarkerAt(s, q)) {
+            f = c == BRL_UNDEFINED_OPEN ? kWalkFirstBackEnded : before;
+        } else if (IsEnglishCell(c)) {
+            f = kWalkFirstBackEnded;
+        } else if (IsMarkerAt(s, q - 1) || IsMarkerAt(s, q - 2)) {
+            f = before;
+        } else if (IsHangulCell(c)) {
+            f = kWalkFirstBackEnded | kWalkFirstBackKorean;
+        } else {
+            f = before;
+        }
+        // CheckUpper's walk back from q.
+        if (c != BRL_BLANK &&
+            ((q >= 1 && c == ',' && s[q - 1] == ',') || (q >= 1 && (at(q - 1) & kWalkUpper)))) {
+            f |= kWalkUpper;
+        }
+        w[q] = f;
+    }
+    // CheckUpper from len (a position past the end reads as a zero byte, no blank).
+    if (len >= 1 && (w[len - 1] & kWalkUpper)) w[len] |= kWalkUpper;
+    // CheckWordEnglish's walk back from j, j from 0 to len: false bits, for saw = 0 and 1.
+    for (ptrdiff_t j = 0; j <= len; ++j) {
+        BYTE f = 0;
+        if (j > 0) {
+            const BYTE b = s[j - 1];
+            if (b == BRL_BLANK) {
+                f = 0;
+            } else if (j >= 3 && IsWideLetter(s, j - 3)) {
+                // saw: false; not saw: the walk from j - 3 without English.
+                f = static_cast<BYTE>(kWalkWordBackSaw | (at(j - 3) & kWalkWordBack));
+            } else if (IsEnglishCell(b)) {
+                const BYTE fromSaw = (at(j - 1) & kWalkWordBackSaw) ? 1 : 0;
+                f = fromSaw ? (kWalkWordBack | kWalkWordBackSaw) : 0;
+            } else {
+                f = kWalkWordBack | kWalkWordBackSaw;
+            }
+        }
+        w[j] = static_cast<BYTE>((w[j] & ~(kWalkWordBack | kWalkWordBackSaw)) | f);
+    }
+    // The walks forward, from the end: a walk from i at or past len finds nothing (IsFirstEng,
+    // IsLastEng) or everything it needs (CheckWordEnglish).
+    const auto ahead = [&](ptrdiff_t i, BYTE bit, bool past) -> bool {
+        return i >= len ? past : (w[i] & bit) != 0;
+    };
+    w[len] |= kWalkWordAhead;
+    for (ptrdiff_t i = len - 1; i >= 0; --i) {
+        const BYTE b = s[i];
+        BYTE f = 0;
+        if (IsMarkerAt(s, i)) {
+            if (ahead(i + (b == BRL_EXTENSION ? 3 : 1), kWalkFirstAhead, false))
+                f |= kWalkFirstAhead;
+        } else if (IsHangulCell(b) || ahead(i + 1, kWalkFirstAhead, false)) {
+            f |= kWalkFirstAhead;
+        }
+        if (IsEnglishCell(b) || IsPunctCode(b) ||
+            (b == BRL_RESERVATION && (s[i + 1] == 0x80 || s[i + 1] == 0x81))) {
+        } else if (b == BRL_EXTENSION) {
+            if (ahead(i + 3, kWalkLastAhead, false)) f |= kWalkLastAhead;
+        } else if (IsHangulCell(b) || ahead(i + 1, kWalkLastAhead, false)) {
+            f |= kWalkLastAhead;
+        }
+        if (IsWideLetter(s, i)) {
+            if (ahead(i + 3, kWalkWordAhead, true)) f |= kWalkWordAhead;
+        } else if (b != BRL_EXTENSION && (b == BRL_BLANK || IsHangulCell(b))) {
+            f |= kWalkWordAhead;
+        }
+        w[i] = static_cast<BYTE>(w[i] | f);
+    }
+    m_walkSerial = m_cTransBuho.LineSerial();
+    return w;
+}
+
 BOOL CBrailleTransMain::IsSpecialChar(int nStartPos, BYTE* pszChars) {
     return CBrailleTransBuho::IsSpecialChar(nStartPos, pszChars);
 }
@@ -414,6 +518,12 @@ BOOL CBrailleTransMain::IsFirstEng(const CByteReader& s, int nStartPos, bool bWi
     const ptrdiff_t p = std::max(nStartPos, 0);
     if (p >= len) return false;
     if (!bWide && (!IsEnglishCell(s[p]) || IsMarkerAt(s, p))) return false;
+    if (const BYTE* w = Walks(s)) {
+        const BYTE back = p >= 1 ? w[p - 1] : 0;
+        if (back & kWalkFirstBackEnded) return (back & kWalkFirstBackKorean) != 0;
+        const ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1;
+        return i < len && (w[i] & kWalkFirstAhead) != 0;
+    }
 
     // Backwards: Korean before any other English, marker sequences passed over.
     for (ptrdiff_t q = p - 1; q >= 0; --q) {
@@ -449,6 +559,10 @@ BOOL CBrailleTransMain::IsLastEng(const CByteReader& s, int nStartPos, bool bWid
     const ptrdiff_t p = nStartPos;
     if (p < 0 || p >= len) return false;
     if (!bWide && !IsEnglishCell(s[p])) return false;
+    if (const BYTE* w = Walks(s)) {
+        const ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1;
+        return i < len && (w[i] & kWalkLastAhead) != 0;
+    }
     for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
         const BYTE b = s[i];
         if (IsEnglishCell(b) || IsPunctCode(b) ||
@@ -557,6 +671,9 @@ BOOL CBrailleTransMain::CheckUpper(HANPCHAR szInput, int p) {
 
 BOOL CBrailleTransMain::CheckUpper(const CByteReader& s, int p) {
     if (p < 0) return false;
+    if (const BYTE* w = Walks(s)) {
+        return (w[std::min<size_t>(static_cast<size_t>(p), s.size())] & kWalkUpper) != 0;
+    }
     for (ptrdiff_t i = std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size())); i >= 0; --i) {
         if (s[i] == BRL_BLANK) return false;
         if (i >= 1 && s[i] == ',' && s[i - 1] == ',') return true;
@@ -582,6 +699,20 @@ BOOL CBrailleTransMain::CheckWord(HANPCHAR szInput, int p, int nLen) {
 BOOL CBrailleTransMain::CheckWord(const CByteReader& s, int p) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     if (p < 0) return true;
+    if (p < len && s[p] != BRL_BLANK && m_cTransBuho.IsIndexedLine(s)) {
+        // The answer is the same for every byte of the word: kept for the word last asked.
+        WordAnswer& w = m_wordAnswer;
+        if (w.serial != m_cTransBuho.LineSerial() || p < w.first || p > w.last) {
+            ptrdiff_t first = p;
+            while (first > 0 && s[first - 1] != BRL_BLANK) --first;
+            ptrdiff_t last = p;
+            while (last + 1 < len && s[last + 1] != BRL_BLANK) ++last;
+            bool plain = true;
+            for (ptrdiff_t i = first; i <= last && plain; ++i) plain = !IsArchaicJamo(s, i);
+            w = {m_cTransBuho.LineSerial(), first, last, plain};
+        }
+        return w.plain;
+    }
     for (ptrdiff_t i = std::min<ptrdiff_t>(p, len - 1); i >= 0 && s[i] != BRL_BLANK; --i) {
         if (IsArchaicJamo(s, i)) return false;
     }
@@ -600,6 +731,13 @@ BOOL CBrailleTransMain::CheckWordEnglish(HANPCHAR szInput, int p, int nLen) {
 BOOL CBrailleTransMain::CheckWordEnglish(const CByteReader& s, int p) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     if (p < 0) return false;
+    if (p <= len) {
+        if (const BYTE* w = Walks(s)) {
+            if (w[p] & kWalkWordBack) return false;
+            const ptrdiff_t i = static_cast<ptrdiff_t>(p) + 3;
+            return i >= len || (w[i] & kWalkWordAhead) != 0;
+        }
+    }
 
     // Backwards to the start of the word: wide letters, and English cells only after them.
     bool sawEnglish = false;
@@ -710,6 +848,7 @@ int CBrailleTransMain::TransForwardReadDisplay2(const BYTE* szInput, int nStartS
         result = 0;
     }
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
     return result;
 }
 
@@ -745,6 +884,7 @@ void CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOut
     WrapInto(pszChars, lines);
     std::memcpy(szOutput, lines.data(), std::min(lines.size(), static_cast<size_t>(nOutputSize)));
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
 }
 
 template <class Lines>
@@ -823,6 +963,7 @@ void CBrailleTransMain::ReadDisplay(const BYTE* code, size_t n, std::string& dis
     CBrailleDisplay::Walk walk;
     reader.ReadRangeBytes(walk, 0, reader.size(), display);
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
 }
 
 void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines, UnitLog* units) {
@@ -834,4 +975,5 @@ void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines,
     if (n == 0) return;  // no line at all
     WrapLines(code, n, lines, units);
     m_displayScratch.Trim(kKeepScratch);
+    ReleaseIfLarge(m_walks, kKeepScratch);
 }

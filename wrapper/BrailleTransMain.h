@@ -247,6 +247,22 @@ private:
     std::string m_ksc;
     std::vector<BYTE> m_braille;
     std::vector<char> m_text;
+    // CheckWord's answer for the last word asked about on the line begun in m_cTransBuho
+    // (its serial): the word's bytes first to last, so that a long word is walked once.
+    struct WordAnswer {
+        unsigned serial = 0;
+        ptrdiff_t first = 1;
+        ptrdiff_t last = 0;
+        bool plain = true;
+    };
+    WordAnswer m_wordAnswer;
+    // The walks of IsFirstEng, IsLastEng, CheckUpper and CheckWordEnglish as one byte per
+    // position of the line begun (the kWalk bits of the .cpp), built on the first walk asked
+    // for on it (m_walkSerial), so that runs of wide letters read in linear time.
+    std::vector<BYTE> m_walks;
+    unsigned m_walkSerial = 0;
+    // m_walks for s when s is the line begun, else null.
+    const BYTE* Walks(const CByteReader& s);
 };
 
 // The front end of the library's plain functions (BrailleTrans.cpp): built when the library is
