@@ -67,7 +67,7 @@ int FullStopLeng(const CByteReader& line) {
     return letter ? 1 : 0;
 }
 
-// The classes of byte whose positions the line index lists.
+// The classes of position the line index answers LastOf and FirstOf for.
 enum : int {
     kClassLeftParen,
     kClassRightParen,
@@ -78,37 +78,52 @@ enum : int {
     kClassBlank,
     kClassDash,
     kClassHangul,
-    kClassDashAfterParen,  // a dash right after a (
     kClassGreater,
+    kClassNumberStop,      // a byte that breaks a number, or a digit (Numeral)
+    kClassDigit,           //
+    kClassWalkStop,        // a <, a blank or another byte that ends the walk of a > (Than)
+    kClassDigitOrHangul,   // a digit or Hangul cell, which the walk of a > passes
+    kClassDashAfterParen,  // a dash right after a (: the only class not read from one byte
 };
-bool InClass(const CByteReader& line, int cls, int q) {
-    const BYTE c = line[q];
-    switch (cls) {
-        case kClassLeftParen:
-            return c == kLeftParen;
-        case kClassRightParen:
-            return c == kRightParen;
-        case kClassLeftSquare:
-            return c == kLeftSquare;
-        case kClassRightSquare:
-            return c == kRightSquare;
-        case kClassLeftBrace:
-            return c == kLeftBrace;
-        case kClassRightBrace:
-            return c == kRightBrace;
-        case kClassBlank:
-            return c == kBlank;
-        case kClassDash:
-            return IsDash(c);
-        case kClassHangul:
-            return IsHangulCell(c);
-        case kClassDashAfterParen:
-            return IsDash(c) && line[q - 1] == kLeftParen;
-        case kClassGreater:
-            return c == kGreater;
-        default:
-            return false;
+bool BreaksNumber(BYTE c);
+// For each byte, the bits (1 << class) of the classes it belongs to.
+struct ByteClasses {
+    uint32_t mask[256];
+    ByteClasses() : mask() {
+        for (int b = 0; b < 256; ++b) {
+            const BYTE c = static_cast<BYTE>(b);
+            uint32_t m = 0;
+            const auto set = [&m](int cls, bool in) {
+                if (in) m |= 1u << cls;
+            };
+            set(kClassLeftParen, c == kLeftParen);
+            set(kClassRightParen, c == kRightParen);
+            set(kClassLeftSquare, c == kLeftSquare);
+            set(kClassRightSquare, c == kRightSquare);
+            set(kClassLeftBrace, c == kLeftBrace);
+            set(kClassRightBrace, c == kRightBrace);
+            set(kClassBlank, c == kBlank);
+            set(kClassDash, IsDash(c));
+            set(kClassHangul, IsHangulCell(c));
+            set(kClassGreater, c == kGreater);
+            set(kClassNumberStop, BreaksNumber(c) || IsDigitCode(c));
+            set(kClassDigit, IsDigitCode(c));
+            // The walk of a > to the left reads a <, then a digit or a Hangul cell, which it
+            // passes, then a blank, and stops at any other byte but a > or a separator.
+            const bool passed = c != kLess && (IsDigitCode(c) || IsHangulCell(c));
+            set(kClassDigitOrHangul, passed);
+            set(kClassWalkStop, !passed && c != kGreater && c != kSeparator);
+            mask[b] = m;
+        }
     }
+};
+const ByteClasses& Classes() {
+    static const ByteClasses classes;
+    return classes;
+}
+bool InClass(const CByteReader& line, int cls, int q) {
+    if (cls == kClassDashAfterParen) return IsDash(line[q]) && line[q - 1] == kLeftParen;
+    return (Classes().mask[line[q]] >> cls) & 1u;
 }
 int BracketClass(BYTE c) {
     switch (c) {
@@ -126,17 +141,6 @@ int BracketClass(BYTE c) {
             return kClassRightBrace;
     }
 }
-
-// The bits of a position's byte in the line facts. Numeral: the nearest byte before (after)
-// the position that breaks a number or is a digit, and which. The walk of a > standing just
-// after the position (Than): whether it ends at a <, and the digit flag it leaves, when set.
-const BYTE kFactBreakBefore = 0x01;
-const BYTE kFactDigitBefore = 0x02;
-const BYTE kFactBreakAfter = 0x04;
-const BYTE kFactDigitAfter = 0x08;
-const BYTE kFactWalkLess = 0x10;
-const BYTE kFactWalkDigit = 0x20;
-const BYTE kFactWalkSet = 0x40;
 
 bool BreaksNumber(BYTE c) {
     return IsHangulCell(c) || IsEnglishCell(c) || c == kBlank || c == kAtSign;
@@ -345,13 +349,17 @@ int CBrailleTransBuho::Numeral(const CByteReader& line, int p) const {
     if (!Inside(line, p)) return 0;
     const int len = Length(line);
     if (IsIndexedLine(line)) {
-        BuildFacts();
-        const BYTE f = m_facts[static_cast<size_t>(p)];
-        if (f & (kFactBreakBefore | kFactBreakAfter)) return 0;
+        // The nearest digit or byte that breaks a number on either side.
+        const int before = LastOf(line, kClassNumberStop, p - 1);
+        const int after = FirstOf(line, kClassNumberStop, p + 1);
+        if ((before >= 0 && BreaksNumber(line[before])) ||
+            (after >= 0 && BreaksNumber(line[after]))) {
+            return 0;
+        }
         if (p == 0 && p == len - 1) return 0;
         if (line[p] != kAsterisk) return 1;
         // The asterisk is no digit, so any digit of the line is one elsewhere.
-        return (f & (kFactDigitBefore | kFactDigitAfter)) || m_bLineHasDigit ? 1 : 0;
+        return before >= 0 || after >= 0 || FirstOf(line, kClassDigit, 0) >= 0 ? 1 : 0;
     }
     const auto breaksNumber = BreaksNumber;
     bool digitBefore = false;
@@ -428,50 +436,101 @@ void CBrailleTransBuho::BuildKoreanAhead() const {
     m_bKoreanAheadBuilt = true;
 }
 
-void CBrailleTransBuho::BuildFacts() const {
-    if (m_bFactsBuilt) return;
-    const CByteReader& line = m_indexedLine;
-    const size_t len = line.size();
-    m_facts.assign(len, 0);
-    const BYTE* data = line.data();
-    // Left to right: what lies before each position, and the walk of a > after it.
-    BYTE before = 0;
-    BYTE walk = 0;  // the walk from the position before
-    bool digit = false;
-    for (size_t q = 0; q < len; ++q) {
-        const BYTE c = data[q];
-        if (c == kLess) {
-            walk = kFactWalkLess;
-        } else if (IsDigitCode(c)) {
-            if (!(walk & kFactWalkSet))
-                walk = static_cast<BYTE>(walk | kFactWalkSet | kFactWalkDigit);
-        } else if (IsHangulCell(c)) {
-            if (!(walk & kFactWalkSet)) walk = static_cast<BYTE>(walk | kFactWalkSet);
-        } else if (c == kBlank) {
-            walk = 0;
-        } else if (c != kGreater && c != kSeparator) {
-            walk = kFactWalkSet;
+void CBrailleTransBuho::BuildSummary() const {
+    if (m_bSummaryBuilt) return;
+    const size_t len = m_indexedLine.size();
+    const BYTE* data = m_indexedLine.data();
+    // Level 0 has a bit per chunk, each level above a bit per word of the one below.
+    size_t bits = (len + 63) / 64;
+    size_t total = 0;
+    int levels = 0;
+    do {
+        const size_t words = (bits + 63) / 64;
+        m_levelStart[static_cast<size_t>(levels)] = total;
+        m_levelWords[static_cast<size_t>(levels)] = words;
+        total += words;
+        ++levels;
+        bits = words;
+    } while (bits > 1 && levels < kSummaryLevels);
+    m_summaryWords = total;
+    m_summaryLevels = levels;
+    m_summary.assign(total * kClasses, 0);
+    const ByteClasses& classes = Classes();
+    const uint32_t dashBit = 1u << kClassDash;
+    for (size_t chunk = 0; chunk * 64 < len; ++chunk) {
+        const size_t first = chunk * 64;
+        const size_t end = std::min(len, first + 64);
+        uint32_t in = 0;
+        for (size_t q = first; q < end; ++q) in |= classes.mask[data[q]];
+        if (in & dashBit) {
+            for (size_t q = first; q < end; ++q) {
+                if (IsDash(data[q]) && q >= 1 && data[q - 1] == kLeftParen) {
+                    in |= 1u << kClassDashAfterParen;
+                    break;
+                }
+            }
         }
-        m_facts[q] = static_cast<BYTE>(before | walk);
-        if (BreaksNumber(c)) {
-            before = kFactBreakBefore;
-        } else if (IsDigitCode(c)) {
-            before = kFactDigitBefore;
-            digit = true;
-        }
-    }
-    BYTE after = 0;
-    for (size_t q = len; q-- > 0;) {
-        m_facts[q] = static_cast<BYTE>(m_facts[q] | after);
-        const BYTE c = data[q];
-        if (BreaksNumber(c)) {
-            after = kFactBreakAfter;
-        } else if (IsDigitCode(c)) {
-            after = kFactDigitAfter;
+        for (; in != 0; in &= in - 1) {
+            const int cls = __builtin_ctz(in);
+            m_summary[static_cast<size_t>(cls) * total + chunk / 64] |= uint64_t(1) << (chunk % 64);
         }
     }
-    m_bLineHasDigit = digit;
-    m_bFactsBuilt = true;
+    for (int cls = 0; cls < kClasses; ++cls) {
+        uint64_t* base = m_summary.data() + static_cast<size_t>(cls) * total;
+        for (int level = 1; level < levels; ++level) {
+            const uint64_t* below = base + m_levelStart[static_cast<size_t>(level - 1)];
+            uint64_t* above = base + m_levelStart[static_cast<size_t>(level)];
+            for (size_t w = 0; w < m_levelWords[static_cast<size_t>(level - 1)]; ++w) {
+                if (below[w] != 0) above[w / 64] |= uint64_t(1) << (w % 64);
+            }
+        }
+    }
+    m_bSummaryBuilt = true;
+}
+
+long CBrailleTransBuho::LastChunk(int cls, long k) const {
+    const uint64_t* base = m_summary.data() + static_cast<size_t>(cls) * m_summaryWords;
+    int level = 0;
+    for (;;) {
+        if (k < 0) return -1;
+        const uint64_t* bits = base + m_levelStart[static_cast<size_t>(level)];
+        const uint64_t word = bits[k / 64] & (~uint64_t(0) >> (63 - k % 64));
+        if (word != 0) {
+            k = (k & ~63L) | (63 - __builtin_clzll(word));
+            break;
+        }
+        if (++level == m_summaryLevels) return -1;
+        k = k / 64 - 1;
+    }
+    // Down the levels: the last bit of each word found.
+    while (level-- > 0) {
+        const uint64_t word =
+            base[m_levelStart[static_cast<size_t>(level)] + static_cast<size_t>(k)];
+        k = k * 64 + (63 - __builtin_clzll(word));
+    }
+    return k;
+}
+
+long CBrailleTransBuho::FirstChunk(int cls, long k) const {
+    const uint64_t* base = m_summary.data() + static_cast<size_t>(cls) * m_summaryWords;
+    int level = 0;
+    for (;;) {
+        if (static_cast<size_t>(k / 64) >= m_levelWords[static_cast<size_t>(level)]) return -1;
+        const uint64_t* bits = base + m_levelStart[static_cast<size_t>(level)];
+        const uint64_t word = bits[k / 64] & (~uint64_t(0) << (k % 64));
+        if (word != 0) {
+            k = (k & ~63L) | __builtin_ctzll(word);
+            break;
+        }
+        if (++level == m_summaryLevels) return -1;
+        k = k / 64 + 1;
+    }
+    while (level-- > 0) {
+        const uint64_t word =
+            base[m_levelStart[static_cast<size_t>(level)] + static_cast<size_t>(k)];
+        k = k * 64 + __builtin_ctzll(word);
+    }
+    return k;
 }
 
 const std::vector<int>& CBrailleTransBuho::ClassPositions(int cls) const {
@@ -491,30 +550,57 @@ const std::vector<int>& CBrailleTransBuho::ClassPositions(int cls) const {
 int CBrailleTransBuho::LastOf(const CByteReader& line, int cls, int from) const {
     from = std::min(from, Length(line) - 1);
     if (from < 0) return -1;
-    if (IsIndexedLine(line)) {
-        const std::vector<int>& list = ClassPositions(cls);
-        const auto it = std::upper_bound(list.begin(), list.end(), from);
-        return it == list.begin() ? -1 : *(it - 1);
-    }
-    for (int q = from; q >= 0; --q) {
-        if (InClass(line, cls, q)) return q;
-    }
-    return -1;
+    const auto lastIn = [&](int high, int low) {
+        if (cls == kClassDashAfterParen) {
+            for (int q = high; q >= low; --q) {
+                if (InClass(line, cls, q)) return q;
+            }
+            return -1;
+        }
+        const BYTE* data = line.data();
+        const uint32_t* mask = Classes().mask;
+        for (int q = high; q >= low; --q) {
+            if ((mask[data[q]] >> cls) & 1u) return q;
+        }
+        return -1;
+    };
+    if (!IsIndexedLine(line)) return lastIn(from, 0);
+    BuildSummary();
+    const int q = lastIn(from, from & ~63);
+    if (q >= 0) return q;
+    const long chunk = LastChunk(cls, from / 64 - 1);
+    if (chunk < 0) return -1;
+    const int low = static_cast<int>(chunk * 64);
+    return lastIn(std::min(low + 63, Length(line) - 1), low);
 }
 
 int CBrailleTransBuho::FirstOf(const CByteReader& line, int cls, int from) const {
     const int len = Length(line);
     if (from < 0) from = 0;
     if (from >= len) return -1;
-    if (IsIndexedLine(line)) {
-        const std::vector<int>& list = ClassPositions(cls);
-        const auto it = std::lower_bound(list.begin(), list.end(), from);
-        return it == list.end() ? -1 : *it;
-    }
-    for (int q = from; q < len; ++q) {
-        if (InClass(line, cls, q)) return q;
-    }
-    return -1;
+    const auto firstIn = [&](int low, int end) {
+        if (cls == kClassDashAfterParen) {
+            for (int q = low; q < end; ++q) {
+                if (InClass(line, cls, q)) return q;
+            }
+            return -1;
+        }
+        const BYTE* data = line.data();
+        const uint32_t* mask = Classes().mask;
+        for (int q = low; q < end; ++q) {
+            if ((mask[data[q]] >> cls) & 1u) return q;
+        }
+        return -1;
+    };
+    if (!IsIndexedLine(line)) return firstIn(from, len);
+    BuildSummary();
+    const int chunkEnd = std::min(len, (from & ~63) + 64);
+    const int q = firstIn(from, chunkEnd);
+    if (q >= 0) return q;
+    const long chunk = FirstChunk(cls, from / 64 + 1);
+    if (chunk < 0) return -1;
+    const int low = static_cast<int>(chunk * 64);
+    return firstIn(low, std::min(len, low + 64));
 }
 
 // The < that a > at p pairs with (the nearest before it with as many < as > between), or -1.
@@ -818,7 +904,7 @@ void CBrailleTransBuho::BeginLine(const CByteReader& line) {
     m_doubleQuotes.clear();
     m_singleQuotes.clear();
     ++m_nLineSerial;
-    m_bFactsBuilt = false;
+    m_bSummaryBuilt = false;
     m_classBuilt = 0;
     m_bLessOfGreaterBuilt = false;
     m_bLeftOfLeftParenBuilt = false;
@@ -841,7 +927,7 @@ void CBrailleTransBuho::ReleaseLineAnswers(size_t keepBytes) {
     ReleaseIfLarge(m_doubleQuotes, keepBytes);
     ReleaseIfLarge(m_singleQuotes, keepBytes);
     ReleaseIfLarge(m_koreanAhead, keepBytes);
-    ReleaseIfLarge(m_facts, keepBytes);
+    ReleaseIfLarge(m_summary, keepBytes);
     for (std::vector<int>& list : m_classPos) ReleaseIfLarge(list, keepBytes);
     ReleaseIfLarge(m_lessOfGreater, keepBytes);
     ReleaseIfLarge(m_leftOfLeftParen, keepBytes);
@@ -952,10 +1038,14 @@ std::wstring CBrailleTransBuho::Than(int iLengu, const CByteReader& line, int p,
     bool foundLess = false;
     int partner = -1;
     if (IsIndexedLine(line)) {
-        BuildFacts();
-        const BYTE walk = p >= 1 ? m_facts[static_cast<size_t>(p - 1)] : 0;
-        foundLess = (walk & kFactWalkLess) != 0;
-        digit = (walk & kFactWalkSet) && (walk & kFactWalkDigit);
+        // The walk to the left ends at its stop, the digit flag is that of the last digit or
+        // Hangul cell it passes before a < or a blank (any other stop clears it).
+        const int stop = LastOf(line, kClassWalkStop, p - 1);
+        foundLess = stop >= 0 && line[stop] == kLess;
+        if (stop < 0 || line[stop] == kLess || line[stop] == kBlank) {
+            const int passed = FirstOf(line, kClassDigitOrHangul, stop + 1);
+            digit = passed >= 0 && passed < p && IsDigitCode(line[passed]);
+        }
         partner = LessOfGreater(p);
     } else {
         partner = PartnerWalk(line, p, digit, foundLess);

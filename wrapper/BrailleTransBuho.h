@@ -3,6 +3,7 @@
 #define BRAILLE_WRAPPER_BRAILLETRANSBUHO_H
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -149,17 +150,30 @@ private:
     MarkCount m_singleCount;
 
     // What the rules ask of the bytes around a position, answered from the line begun in time
-    // independent of the distance looked over (a long run of marks reads in linear time).
-    // m_facts holds one byte per position (the kFact bits of the .cpp): what Numeral finds on
-    // either side and the walk of a > to the left; built on first use, with m_bLineHasDigit.
-    mutable bool m_bFactsBuilt = false;
-    mutable bool m_bLineHasDigit = false;
-    mutable std::vector<BYTE> m_facts;
-    void BuildFacts() const;
-    // The positions, low to high, of each class of byte (kClass... in the .cpp) on the line
-    // begun, each list built on its first use; and for each > of the line (in the order of its
-    // list) the < it pairs with, for each ( the answer of LeftParenthesis there.
-    static const int kClasses = 11;
+    // independent of the distance looked over (a long run of marks reads in linear time):
+    // the nearest position of a class of byte (kClass... in the .cpp) before or after a
+    // position. The line is cut in chunks of 64 positions; m_summary holds, per class, a bit
+    // per chunk that holds a position of the class, and levels above it (a bit per word of
+    // the level below) up to one word: a search reads the bytes of its own chunk, finds the
+    // nearest other chunk of the class through the levels, and reads that chunk. Built on
+    // first use, for all classes in one pass: 1 bit per 64 positions and class.
+    static const int kClasses = 15;
+    static const int kSummaryLevels = 6;  // enough for 64^6 chunks
+    mutable bool m_bSummaryBuilt = false;
+    mutable std::vector<uint64_t> m_summary;
+    mutable size_t m_summaryWords = 0;  // the words of one class, all levels
+    mutable int m_summaryLevels = 0;
+    mutable std::array<size_t, kSummaryLevels> m_levelStart{};
+    mutable std::array<size_t, kSummaryLevels> m_levelWords{};
+    void BuildSummary() const;
+    // The last chunk at or below k (the first at or above k) holding a position of class cls,
+    // or -1.
+    long LastChunk(int cls, long k) const;
+    long FirstChunk(int cls, long k) const;
+    // The positions, low to high, of the > and the ( of the line begun (the lists of other
+    // classes are not used), each list built on its first use; and for each > of the line
+    // (in the order of its list) the < it pairs with, for each ( the answer of
+    // LeftParenthesis there.
     mutable std::array<std::vector<int>, kClasses> m_classPos;
     mutable unsigned m_classBuilt = 0;
     mutable std::vector<int> m_lessOfGreater;
