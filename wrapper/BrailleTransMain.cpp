@@ -121,7 +121,8 @@ void CBrailleTransMain::CloseTranslator() {
     // The scratch buffers go too: a closed library holds only its options.
     TrimScratch(0);
     m_displayScratch.Trim(0);
-    ReleaseIfLarge(m_walks, 0);
+    ReleaseIfLarge(m_walkMarks, 0);
+    ReleaseIfLarge(m_walkWindow, 0);
     m_cTransBuho.FreeLineIndex();
     m_bOpen = false;
 }
@@ -202,7 +203,7 @@ void CBrailleTransMain::TrimScratch(size_t maxBytes) {
     ReleaseIfLarge(m_ksc, maxBytes);
     ReleaseIfLarge(m_braille, maxBytes);
     ReleaseIfLarge(m_text, maxBytes);
-    ReleaseIfLarge(m_walks, maxBytes);
+    ReleaseIfLarge(m_walkMarks, maxBytes);
 }
 
 int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, int nOutputSize) {
@@ -418,67 +419,74 @@ const BYTE kWalkWordBackSaw = 0x40;
 const BYTE kWalkWordAhead = 0x80;
 }  // namespace
 
-const BYTE* CBrailleTransMain::Walks(const CByteReader& s) {
-    if (!m_cTransBuho.IsIndexedLine(s)) return nullptr;
-    if (m_walkSerial == m_cTransBuho.LineSerial() && m_walks.size() == s.size() + 1) {
-        return m_walks.data();
-    }
+const BYTE kWalksAhead = kWalkFirstAhead | kWalkLastAhead | kWalkWordAhead;
+
+void CBrailleTransMain::WalksBack(ptrdiff_t low, ptrdiff_t high, const BYTE* before,
+                                  BYTE* out) const {
+    const CByteReader& s = m_walkLine;
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
-    // Entry len (one past the end) serves the walks forward that start there.
-    m_walks.assign(s.size() + 1, 0);
-    BYTE* w = m_walks.data();
-    const auto at = [&](ptrdiff_t q) -> BYTE { return q >= 0 && q <= len ? w[q] : 0; };
-    for (ptrdiff_t q = 0; q < len; ++q) {
-        const BYTE c = s[q];
+    const auto at = [&](ptrdiff_t q) -> BYTE {
+        if (q < 0) return 0;
+        return q < low ? before[q - low + 3] : out[q - low];
+    };
+    for (ptrdiff_t q = low; q < high; ++q) {
         BYTE f = 0;
-        // IsFirstEng's walk back; before position 0 it has not ended.
-        const BYTE before = q >= 1 ? at(q - 1) & (kWalkFirstBackKorean | kWalkFirstBackEnded) : 0;
-        if (IsMarkerAt(s, q)) {
-            f = c == BRL_UNDEFINED_OPEN ? kWalkFirstBackEnded : before;
-        } else if (IsEnglishCell(c)) {
-            f = kWalkFirstBackEnded;
-        } else if (IsMarkerAt(s, q - 1) || IsMarkerAt(s, q - 2)) {
-            f = before;
-        } else if (IsHangulCell(c)) {
-            f = kWalkFirstBackEnded | kWalkFirstBackKorean;
-        } else {
-            f = before;
-        }
-        // CheckUpper's walk back from q.
-        if (c != BRL_BLANK &&
-            ((q >= 1 && c == ',' && s[q - 1] == ',') || (q >= 1 && (at(q - 1) & kWalkUpper)))) {
-            f |= kWalkUpper;
-        }
-        w[q] = f;
-    }
-    // CheckUpper from len (a position past the end reads as a zero byte, no blank).
-    if (len >= 1 && (w[len - 1] & kWalkUpper)) w[len] |= kWalkUpper;
-    // CheckWordEnglish's walk back from j, j from 0 to len: false bits, for saw = 0 and 1.
-    for (ptrdiff_t j = 0; j <= len; ++j) {
-        BYTE f = 0;
-        if (j > 0) {
-            const BYTE b = s[j - 1];
-            if (b == BRL_BLANK) {
-                f = 0;
-            } else if (j >= 3 && IsWideLetter(s, j - 3)) {
-                // saw: false; not saw: the walk from j - 3 without English.
-                f = static_cast<BYTE>(kWalkWordBackSaw | (at(j - 3) & kWalkWordBack));
-            } else if (IsEnglishCell(b)) {
-                const BYTE fromSaw = (at(j - 1) & kWalkWordBackSaw) ? 1 : 0;
-                f = fromSaw ? (kWalkWordBack | kWalkWordBackSaw) : 0;
+        if (q < len) {
+            const BYTE c = s[q];
+            // IsFirstEng's walk back; before position 0 it has not ended.
+            const BYTE prev = q >= 1 ? at(q - 1) & (kWalkFirstBackKorean | kWalkFirstBackEnded) : 0;
+            if (IsMarkerAt(s, q)) {
+                f = c == BRL_UNDEFINED_OPEN ? kWalkFirstBackEnded : prev;
+            } else if (IsEnglishCell(c)) {
+                f = kWalkFirstBackEnded;
+            } else if (IsMarkerAt(s, q - 1) || IsMarkerAt(s, q - 2)) {
+                f = prev;
+            } else if (IsHangulCell(c)) {
+                f = kWalkFirstBackEnded | kWalkFirstBackKorean;
             } else {
-                f = kWalkWordBack | kWalkWordBackSaw;
+                f = prev;
+            }
+            // CheckUpper's walk back from q.
+            if (c != BRL_BLANK &&
+                ((q >= 1 && c == ',' && s[q - 1] == ',') || (q >= 1 && (at(q - 1) & kWalkUpper)))) {
+                f |= kWalkUpper;
+            }
+        } else if (len >= 1 && (at(len - 1) & kWalkUpper)) {
+            // CheckUpper from len (a position past the end reads as a zero byte, no blank).
+            f = kWalkUpper;
+        }
+        // CheckWordEnglish's walk back from j = q: false bits, for saw = 0 and 1.
+        if (q > 0) {
+            const BYTE b = s[q - 1];
+            if (b == BRL_BLANK) {
+            } else if (q >= 3 && IsWideLetter(s, q - 3)) {
+                // saw: false; not saw: the walk from q - 3 without English.
+                f |= static_cast<BYTE>(kWalkWordBackSaw | (at(q - 3) & kWalkWordBack));
+            } else if (IsEnglishCell(b)) {
+                if (at(q - 1) & kWalkWordBackSaw) f |= kWalkWordBack | kWalkWordBackSaw;
+            } else {
+                f |= kWalkWordBack | kWalkWordBackSaw;
             }
         }
-        w[j] = static_cast<BYTE>((w[j] & ~(kWalkWordBack | kWalkWordBackSaw)) | f);
+        out[q - low] = f;
     }
-    // The walks forward, from the end: a walk from i at or past len finds nothing (IsFirstEng,
-    // IsLastEng) or everything it needs (CheckWordEnglish).
+}
+
+void CBrailleTransMain::WalksAhead(ptrdiff_t low, ptrdiff_t high, const BYTE* after,
+                                   BYTE* out) const {
+    const CByteReader& s = m_walkLine;
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    // A walk from i at or past len finds nothing (IsFirstEng, IsLastEng) or everything it
+    // needs (CheckWordEnglish).
     const auto ahead = [&](ptrdiff_t i, BYTE bit, bool past) -> bool {
-        return i >= len ? past : (w[i] & bit) != 0;
+        if (i >= len) return past;
+        return ((i < high ? out[i - low] : after[i - high]) & bit) != 0;
     };
-    w[len] |= kWalkWordAhead;
-    for (ptrdiff_t i = len - 1; i >= 0; --i) {
+    for (ptrdiff_t i = high - 1; i >= low; --i) {
+        if (i >= len) {
+            out[i - low] = static_cast<BYTE>(out[i - low] | kWalkWordAhead);
+            continue;
+        }
         const BYTE b = s[i];
         BYTE f = 0;
         if (IsMarkerAt(s, i)) {
@@ -499,10 +507,68 @@ const BYTE* CBrailleTransMain::Walks(const CByteReader& s) {
         } else if (b != BRL_EXTENSION && (b == BRL_BLANK || IsHangulCell(b))) {
             f |= kWalkWordAhead;
         }
-        w[i] = static_cast<BYTE>(w[i] | f);
+        out[i - low] = static_cast<BYTE>(out[i - low] | f);
     }
+}
+
+bool CBrailleTransMain::WalksOn(const CByteReader& s) {
+    if (!m_cTransBuho.IsIndexedLine(s)) return false;
+    if (m_walkSerial == m_cTransBuho.LineSerial() && m_walkLine.data() == s.data() &&
+        m_walkLine.size() == s.size()) {
+        return true;
+    }
+    m_walkLine = s;
     m_walkSerial = m_cTransBuho.LineSerial();
-    return w;
+    m_walkWindow.resize(static_cast<size_t>(kWalkWindow));
+    BYTE* out = m_walkWindow.data();
+    static const BYTE kNone[3] = {};
+    const ptrdiff_t end = static_cast<ptrdiff_t>(s.size()) + 1;  // positions 0 to len
+    m_walkLow = 0;
+    m_walkHigh = 0;
+    if (end <= kWalkWindow) {
+        // One window holds the line.
+        m_walkMarks.clear();
+        WalksBack(0, end, kNone, out);
+        WalksAhead(0, end, kNone, out);
+        m_walkHigh = end;
+        return true;
+    }
+    // Mark k stands at k * kWalkStride: the walks back from left to right, each stride from
+    // the bytes before it; then the walks forward from right to left.
+    const size_t strides = static_cast<size_t>((end + kWalkStride - 1) / kWalkStride);
+    m_walkMarks.assign((strides + 1) * 6, 0);
+    BYTE* marks = m_walkMarks.data();
+    for (size_t k = 0; k < strides; ++k) {
+        const ptrdiff_t low = static_cast<ptrdiff_t>(k) * kWalkStride;
+        const ptrdiff_t high = std::min(end, low + kWalkStride);
+        WalksBack(low, high, marks + 6 * k, out);
+        if (high - low == kWalkStride) std::memcpy(marks + 6 * (k + 1), out + kWalkStride - 3, 3);
+    }
+    for (size_t k = strides; k-- > 0;) {
+        const ptrdiff_t low = static_cast<ptrdiff_t>(k) * kWalkStride;
+        const ptrdiff_t high = std::min(end, low + kWalkStride);
+        std::memset(out, 0, static_cast<size_t>(high - low));
+        WalksAhead(low, high, marks + 6 * (k + 1) + 3, out);
+        for (ptrdiff_t i = 0; i < 3 && i < high - low; ++i) {
+            marks[6 * k + 3 + static_cast<size_t>(i)] = static_cast<BYTE>(out[i] & kWalksAhead);
+        }
+    }
+    return true;
+}
+
+void CBrailleTransMain::LoadWalks(ptrdiff_t q) {
+    // A window from the mark a few positions before q, as the walks look around q.
+    const ptrdiff_t end = static_cast<ptrdiff_t>(m_walkLine.size()) + 1;
+    const ptrdiff_t low = q < 8 ? 0 : (q - 8) / kWalkStride * kWalkStride;
+    const ptrdiff_t high = std::min(end, low + kWalkWindow);
+    static const BYTE kNone[3] = {};
+    const BYTE* marks = m_walkMarks.data();
+    BYTE* out = m_walkWindow.data();
+    WalksBack(low, high, marks + 6 * static_cast<size_t>(low / kWalkStride), out);
+    WalksAhead(low, high,
+               high < end ? marks + 6 * static_cast<size_t>(high / kWalkStride) + 3 : kNone, out);
+    m_walkLow = low;
+    m_walkHigh = high;
 }
 
 BOOL CBrailleTransMain::IsSpecialChar(int nStartPos, BYTE* pszChars) {
@@ -518,11 +584,11 @@ BOOL CBrailleTransMain::IsFirstEng(const CByteReader& s, int nStartPos, bool bWi
     const ptrdiff_t p = std::max(nStartPos, 0);
     if (p >= len) return false;
     if (!bWide && (!IsEnglishCell(s[p]) || IsMarkerAt(s, p))) return false;
-    if (const BYTE* w = Walks(s)) {
-        const BYTE back = p >= 1 ? w[p - 1] : 0;
+    if (WalksOn(s)) {
+        const BYTE back = p >= 1 ? WalkAt(p - 1) : 0;
         if (back & kWalkFirstBackEnded) return (back & kWalkFirstBackKorean) != 0;
         const ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1;
-        return i < len && (w[i] & kWalkFirstAhead) != 0;
+        return i < len && (WalkAt(i) & kWalkFirstAhead) != 0;
     }
 
     // Backwards: Korean before any other English, marker sequences passed over.
@@ -559,9 +625,9 @@ BOOL CBrailleTransMain::IsLastEng(const CByteReader& s, int nStartPos, bool bWid
     const ptrdiff_t p = nStartPos;
     if (p < 0 || p >= len) return false;
     if (!bWide && !IsEnglishCell(s[p])) return false;
-    if (const BYTE* w = Walks(s)) {
+    if (WalksOn(s)) {
         const ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1;
-        return i < len && (w[i] & kWalkLastAhead) != 0;
+        return i < len && (WalkAt(i) & kWalkLastAhead) != 0;
     }
     for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
         const BYTE b = s[i];
@@ -671,8 +737,8 @@ BOOL CBrailleTransMain::CheckUpper(HANPCHAR szInput, int p) {
 
 BOOL CBrailleTransMain::CheckUpper(const CByteReader& s, int p) {
     if (p < 0) return false;
-    if (const BYTE* w = Walks(s)) {
-        return (w[std::min<size_t>(static_cast<size_t>(p), s.size())] & kWalkUpper) != 0;
+    if (WalksOn(s)) {
+        return (WalkAt(std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size()))) & kWalkUpper) != 0;
     }
     for (ptrdiff_t i = std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size())); i >= 0; --i) {
         if (s[i] == BRL_BLANK) return false;
@@ -732,10 +798,10 @@ BOOL CBrailleTransMain::CheckWordEnglish(const CByteReader& s, int p) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     if (p < 0) return false;
     if (p <= len) {
-        if (const BYTE* w = Walks(s)) {
-            if (w[p] & kWalkWordBack) return false;
+        if (WalksOn(s)) {
+            if (WalkAt(p) & kWalkWordBack) return false;
             const ptrdiff_t i = static_cast<ptrdiff_t>(p) + 3;
-            return i >= len || (w[i] & kWalkWordAhead) != 0;
+            return i >= len || (WalkAt(i) & kWalkWordAhead) != 0;
         }
     }
 
@@ -848,7 +914,7 @@ int CBrailleTransMain::TransForwardReadDisplay2(const BYTE* szInput, int nStartS
         result = 0;
     }
     m_displayScratch.Trim(kKeepScratch);
-    ReleaseIfLarge(m_walks, kKeepScratch);
+    ReleaseIfLarge(m_walkMarks, kKeepScratch);
     return result;
 }
 
@@ -884,7 +950,7 @@ void CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOut
     WrapInto(pszChars, lines);
     std::memcpy(szOutput, lines.data(), std::min(lines.size(), static_cast<size_t>(nOutputSize)));
     m_displayScratch.Trim(kKeepScratch);
-    ReleaseIfLarge(m_walks, kKeepScratch);
+    ReleaseIfLarge(m_walkMarks, kKeepScratch);
 }
 
 template <class Lines>
@@ -963,7 +1029,7 @@ void CBrailleTransMain::ReadDisplay(const BYTE* code, size_t n, std::string& dis
     CBrailleDisplay::Walk walk;
     reader.ReadRangeBytes(walk, 0, reader.size(), display);
     m_displayScratch.Trim(kKeepScratch);
-    ReleaseIfLarge(m_walks, kKeepScratch);
+    ReleaseIfLarge(m_walkMarks, kKeepScratch);
 }
 
 void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines, UnitLog* units) {
@@ -975,5 +1041,5 @@ void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines,
     if (n == 0) return;  // no line at all
     WrapLines(code, n, lines, units);
     m_displayScratch.Trim(kKeepScratch);
-    ReleaseIfLarge(m_walks, kKeepScratch);
+    ReleaseIfLarge(m_walkMarks, kKeepScratch);
 }

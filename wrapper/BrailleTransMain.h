@@ -257,12 +257,34 @@ private:
     };
     WordAnswer m_wordAnswer;
     // The walks of IsFirstEng, IsLastEng, CheckUpper and CheckWordEnglish as one byte per
-    // position of the line begun (the kWalk bits of the .cpp), built on the first walk asked
-    // for on it (m_walkSerial), so that runs of wide letters read in linear time.
-    std::vector<BYTE> m_walks;
+    // position q (0 to the line's length) of the line begun in m_cTransBuho (the kWalk bits of
+    // the .cpp), so that runs of wide letters read in linear time. Each byte follows from
+    // the bytes of the three positions before it (the walks back) and after it (the walks
+    // forward): on the first walk asked for on the line (m_walkSerial) one pass over it keeps
+    // those bytes at every kWalkStride-th position (m_walkMarks), and a window of
+    // kWalkWindow positions around the position asked for is worked out from the nearest
+    // marks when the position lies outside the window worked out last.
+    static const ptrdiff_t kWalkStride = 256;
+    static const ptrdiff_t kWalkWindow = 8 * kWalkStride;
+    std::vector<BYTE> m_walkMarks;   // per mark: the bytes of the 3 positions before, 3 after
+    std::vector<BYTE> m_walkWindow;  // the bytes of m_walkLow to m_walkHigh
+    ptrdiff_t m_walkLow = 0;
+    ptrdiff_t m_walkHigh = 0;
     unsigned m_walkSerial = 0;
-    // m_walks for s when s is the line begun, else null.
-    const BYTE* Walks(const CByteReader& s);
+    CByteReader m_walkLine;
+    // Whether s is the line begun; prepares its walks.
+    bool WalksOn(const CByteReader& s);
+    // The walk byte at q, 0 <= q <= the length of the line WalksOn accepted.
+    BYTE WalkAt(ptrdiff_t q) {
+        if (q < m_walkLow || q >= m_walkHigh) LoadWalks(q);
+        return m_walkWindow[static_cast<size_t>(q - m_walkLow)];
+    }
+    void LoadWalks(ptrdiff_t q);
+    // Works the bits of the walks back (forward) of positions low to high (at most
+    // kWalkWindow) out into out from the bytes of the three positions before (after) them;
+    // the walks forward add theirs to out.
+    void WalksBack(ptrdiff_t low, ptrdiff_t high, const BYTE* before, BYTE* out) const;
+    void WalksAhead(ptrdiff_t low, ptrdiff_t high, const BYTE* after, BYTE* out) const;
 };
 
 // The front end of the library's plain functions (BrailleTrans.cpp): built when the library is
