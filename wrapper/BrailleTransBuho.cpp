@@ -537,8 +537,12 @@ const std::vector<int>& CBrailleTransBuho::ClassPositions(int cls) const {
     std::vector<int>& list = m_classPos[static_cast<size_t>(cls)];
     const unsigned bit = 1u << cls;
     if (!(m_classBuilt & bit)) {
-        list.clear();
+        // Counted first: the list takes its size once, with no growth to twice it.
         const int len = Length(m_indexedLine);
+        size_t count = 0;
+        for (int q = 0; q < len; ++q) count += InClass(m_indexedLine, cls, q) ? 1 : 0;
+        list.clear();
+        list.reserve(count);
         for (int q = 0; q < len; ++q) {
             if (InClass(m_indexedLine, cls, q)) list.push_back(q);
         }
