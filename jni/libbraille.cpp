@@ -310,10 +310,8 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         };
         // The character of a code byte: that of the step that wrote it.
         auto charOfCode = [&](size_t pos) -> size_t {
-            const ptrdiff_t k =
-                LastAtOrBelow(steps, pos, [](const std::pair<size_t, size_t>& s) {
-                    return s.second;
-                });
+            const ptrdiff_t k = LastAtOrBelow(
+                steps, pos, [](const std::pair<size_t, size_t>& s) { return s.second; });
             const size_t src = k < 0 ? 0 : steps[static_cast<size_t>(k)].first;
             return src < b->charOfByte.size() ? b->charOfByte[src] : nChars - 1;
         };
@@ -325,9 +323,8 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
             while (u + 1 < units.size() && units[u + 1].second <= j) ++u;
             while (br < breaks.size() && breaks[br] + 2 <= j) ++br;
             const bool lineBreak = br < breaks.size() && breaks[br] <= j;
-            char_of_cell[j] = lineBreak || units.empty()
-                                  ? -1
-                                  : static_cast<int>(charOfCode(unitCode(units[u])));
+            char_of_cell[j] =
+                lineBreak || units.empty() ? -1 : static_cast<int>(charOfCode(unitCode(units[u])));
         }
         if (chars == 0) return call.Finish() ? BRAILLE_ESTOPPED : static_cast<int>(m);
 
