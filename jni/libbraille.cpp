@@ -13,6 +13,7 @@
 
 #include "BrailleCode.h"
 #include "BrailleDisplay.h"
+#include "BrailleHandle.h"
 #include "BrailleTransMain.h"
 #include "PlatformLog.h"
 #include "StopSignal.h"
@@ -21,17 +22,6 @@
 #ifndef BRAILLE_VERSION
 #error "BRAILLE_VERSION names the library's version (the build defines it)"
 #endif
-
-// A handle: a front end of its own, open for its whole life, and the buffers its calls reuse.
-struct braille {
-    CBrailleTransMain front;
-    std::string ksc;
-    std::string code;
-    std::string text;
-    std::vector<size_t> charOfByte;
-    CBrailleTransMain::StepLog steps;
-    CBrailleTransMain::UnitLog units;
-};
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BrailleHandle.h"
 #include "TestFaq.h"
 #include "libbraille.h"
 
@@ -53,7 +54,8 @@ const std::string kStopped = "stopped";
 // known): its bytes, "stopped", or "error N". started, if given, is set as the call begins,
 // returned to the time it returns.
 std::string Call(braille_t* b, Op op, const Input& in, size_t size,
-                 std::atomic<bool>* started = nullptr, Clock::time_point* returned = nullptr) {
+                 std::atomic<bool>* started = nullptr, Clock::time_point* returned = nullptr,
+                 std::atomic<bool>* done = nullptr) {
     std::vector<char> out(size + 1);
     std::vector<int> cellOfChar, charOfCell;
     if (op == Op::Positions || op == Op::WrappedPositions) {
@@ -82,6 +84,7 @@ std::string Call(braille_t* b, Op op, const Input& in, size_t size,
             n = braille_positions(b, in.text.data(), in.text.size(), flags, cellOfChar.data(),
                                   in.chars, charOfCell.data(), size);
             if (returned != nullptr) *returned = Clock::now();
+            if (done != nullptr) *done = true;
             if (n == BRAILLE_ESTOPPED) return kStopped;
             if (n < 0) return "error " + std::to_string(n);
             // Both maps as bytes.
@@ -93,6 +96,7 @@ std::string Call(braille_t* b, Op op, const Input& in, size_t size,
         }
     }
     if (returned != nullptr) *returned = Clock::now();
+    if (done != nullptr) *done = true;
     if (n == BRAILLE_ESTOPPED) return kStopped;
     if (n < 0 || static_cast<size_t>(n) > size) return "error " + std::to_string(n);
     return std::string(out.data(), static_cast<size_t>(n));
@@ -220,18 +224,21 @@ TEST(StopCalls, SixteenThreadsAndAStopperGetWholeResultsOrStopped) {
     EXPECT_GT(ok, s) << "most calls run to their end";
 }
 
-// A call started on a worker thread; the stop is sent delay after it began.
+// A call started on a worker thread; the stop is sent delay after it began (the handle's stop
+// signal says so: a stop sent before would reach nothing).
 struct Stopped {
     std::string result;
     double latency = 0;  // ms from the stop to the call's return; negative: it had returned
 };
 
 Stopped StopAfter(braille_t* b, Op op, const Input& in, Clock::duration delay, bool sleep) {
-    std::atomic<bool> started{false};
+    std::atomic<bool> started{false}, returned{false};
     Stopped s;
     Clock::time_point end;
-    std::thread worker([&] { s.result = Call(b, op, in, SizeOf(op, in), &started, &end); });
+    std::thread worker(
+        [&] { s.result = Call(b, op, in, SizeOf(op, in), &started, &end, &returned); });
     while (!started) std::this_thread::yield();
+    while (!b->front.StopSignal().Running() && !returned) std::this_thread::yield();
     const Clock::time_point begin = Clock::now();
     if (sleep) {
         std::this_thread::sleep_for(delay);
@@ -248,10 +255,10 @@ Stopped StopAfter(braille_t* b, Op op, const Input& in, Clock::duration delay, b
 
 TEST(StopCalls, AStopAtAnyPointGivesTheWholeResultOrStopped) {
     braille_set_log_level(BRAILLE_LOG_WARN);
-    // A text of some length, with Hanja: calls of a few milliseconds.
+    // A text of some length, with Hanja: calls of some milliseconds.
     std::string text;
     const std::vector<std::string>& faq = FaqParagraphs();
-    for (size_t i = 0; text.size() < 24000; ++i) {
+    for (size_t i = 0; text.size() < 128000; ++i) {
         text += faq.empty() ? "점자 漢字 and braille 123. " : faq[i % faq.size()] + " 漢字 ";
     }
     const Input in = MakeInput(text);
@@ -266,11 +273,12 @@ TEST(StopCalls, AStopAtAnyPointGivesTheWholeResultOrStopped) {
         Call(h.get(), op, in, SizeOf(op, in));
         const Clock::duration length = Clock::now() - t0;
         size_t stops = 0, wholes = 0;
-        // Forty points from the start of the call to past its end.
-        for (int k = 0; k < 40; ++k) {
-            const Stopped s = StopAfter(h.get(), op, in, length * k / 30, false);
+        // Thirty points from the start of the call to twice its length.
+        for (int k = 0; k < 30; ++k) {
+            const Stopped s = StopAfter(h.get(), op, in, length * k / 15, false);
             if (s.result == kStopped) {
                 ++stops;
+                EXPECT_GE(s.latency, 0) << Name(op) << ": a stop after the call's end reached it";
             } else {
                 ++wholes;
                 EXPECT_TRUE(s.result == in.whole[size_t(op)]) << Name(op) << ", stop at " << k;
