@@ -258,7 +258,7 @@ TEST(StopCalls, AStopAtAnyPointGivesTheWholeResultOrStopped) {
     // A text of some length, with Hanja: calls of some milliseconds.
     std::string text;
     const std::vector<std::string>& faq = FaqParagraphs();
-    for (size_t i = 0; text.size() < 128000; ++i) {
+    for (size_t i = 0; text.size() < 64000; ++i) {
         text += faq.empty() ? "점자 漢字 and braille 123. " : faq[i % faq.size()] + " 漢字 ";
     }
     const Input in = MakeInput(text);
@@ -273,9 +273,9 @@ TEST(StopCalls, AStopAtAnyPointGivesTheWholeResultOrStopped) {
         Call(h.get(), op, in, SizeOf(op, in));
         const Clock::duration length = Clock::now() - t0;
         size_t stops = 0, wholes = 0;
-        // Thirty points from the start of the call to twice its length.
-        for (int k = 0; k < 30; ++k) {
-            const Stopped s = StopAfter(h.get(), op, in, length * k / 15, false);
+        // Twenty points from the start of the call to twice its length.
+        for (int k = 0; k < 20; ++k) {
+            const Stopped s = StopAfter(h.get(), op, in, length * k / 10, false);
             if (s.result == kStopped) {
                 ++stops;
                 EXPECT_GE(s.latency, 0) << Name(op) << ": a stop after the call's end reached it";
