@@ -1,6 +1,8 @@
 /* The library's plain C interface. Every function works on the library's one front end:
- * call Braille_Open before translating; Braille_Close frees the shared tables, and translating
- * is refused (returns 0) until the next Braille_Open. One thread at a time.
+ * call Braille_Open before translating; Braille_Close frees the shared tables, and until the
+ * next Braille_Open every translating function (forward, backward, both display readings, word
+ * wrap) returns 0 and writes nothing, word wrap leaving its input alone too. Calls from several
+ * threads are serialized by one lock.
  * C linkage; exported by these names. The header compiles as C too. */
 #ifndef BRAILLE_JNI_BRAILLEWRAPPER_H
 #define BRAILLE_JNI_BRAILLEWRAPPER_H

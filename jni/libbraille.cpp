@@ -13,29 +13,38 @@
 
 #include "BrailleCode.h"
 #include "BrailleDisplay.h"
+#include "BrailleHandle.h"
 #include "BrailleTransMain.h"
 #include "PlatformLog.h"
+#include "StopSignal.h"
 #include "StringUtils.h"
 
 #ifndef BRAILLE_VERSION
 #error "BRAILLE_VERSION names the library's version (the build defines it)"
 #endif
 
-// A handle: a front end of its own, open for its whole life, and the buffers its calls reuse.
-struct braille {
-    CBrailleTransMain front;
-    std::string ksc;
-    std::string code;
-    std::string text;
-    std::vector<size_t> charOfByte;
-    CBrailleTransMain::StepLog steps;
-    CBrailleTransMain::UnitLog units;
-};
-
 namespace {
 
 // The largest input the display reader takes in one piece.
 constexpr size_t kMaxCode = static_cast<size_t>(CBrailleDisplay::kMaxLine);
+// The most characters of a text: the forward buffer holds 16 bytes per character and must stay
+// addressable. A text of more bytes than kMaxText holds more characters than that.
+constexpr size_t kMaxChars = (static_cast<size_t>(INT_MAX) - 1) / 16;
+constexpr size_t kMaxText = 4 * kMaxChars;
+
+CStopSignal& Stop(braille& b) {
+    return b.front.StopSignal();
+}
+
+// Whether the n bytes at p hold a zero byte; false as soon as a stop is requested.
+bool HoldsZero(const void* p, size_t n, const CStopSignal& stop) {
+    const char* s = static_cast<const char*>(p);
+    for (size_t i = 0; i < n; i += kStopPollStride) {
+        if (stop.Requested()) return false;
+        if (std::memchr(s + i, 0, std::min(n - i, kStopPollStride)) != nullptr) return true;
+    }
+    return false;
+}
 
 // snprintf's contract: at most size - 1 bytes and a zero; the whole length is returned.
 template <class Char>
@@ -61,17 +70,21 @@ int CheckCall(const braille* b, const void* in, size_t& len, const void* out, si
     return 0;
 }
 
-int CheckText(const char* text, size_t len, size_t* chars) {
-    if (WellFormedUtf8(text, len, chars) != len || (len > 0 && std::memchr(text, 0, len)))
-        return BRAILLE_ETEXT;
-    // The forward buffer holds 16 bytes per character and must stay addressable.
-    if (*chars > (static_cast<size_t>(INT_MAX) - 1) / 16) return BRAILLE_ETOOBIG;
+// The length is checked before a byte is read.
+int CheckText(const char* text, size_t len, size_t* chars, const CStopSignal& stop) {
+    if (len > kMaxText) return BRAILLE_ETOOBIG;
+    const bool wellFormed = WellFormedUtf8(text, len, chars, &stop) == len;
+    if (stop.Requested()) return BRAILLE_ESTOPPED;
+    if (!wellFormed || HoldsZero(text, len, stop)) return BRAILLE_ETEXT;
+    if (stop.Requested()) return BRAILLE_ESTOPPED;
+    if (*chars > kMaxChars) return BRAILLE_ETOOBIG;
     return 0;
 }
 
-int CheckCode(const unsigned char* code, size_t len) {
+int CheckCode(const unsigned char* code, size_t len, const CStopSignal& stop) {
     if (len > kMaxCode) return BRAILLE_ETOOBIG;
-    if (len > 0 && std::memchr(code, 0, len) != nullptr) return BRAILLE_ECODE;
+    if (HoldsZero(code, len, stop)) return BRAILLE_ECODE;
+    if (stop.Requested()) return BRAILLE_ESTOPPED;
     return 0;
 }
 
@@ -85,14 +98,15 @@ int Guarded(F&& f) {
     }
 }
 
-// The index of the last entry of a non-decreasing sequence at or below value, or -1.
+// The index of the last entry of a sequence, non-decreasing in key(entry), whose key lies at or
+// below value, or -1.
 template <class Seq, class Key>
-ptrdiff_t LastAtOrBelow(const Seq& seq, const Key& value) {
+ptrdiff_t LastAtOrBelow(const Seq& seq, size_t value, Key key) {
     ptrdiff_t lo = -1;
     ptrdiff_t hi = static_cast<ptrdiff_t>(seq.size());
     while (hi - lo > 1) {
         const ptrdiff_t mid = lo + (hi - lo) / 2;
-        if (seq[static_cast<size_t>(mid)] <= value)
+        if (key(seq[static_cast<size_t>(mid)]) <= value)
             lo = mid;
         else
             hi = mid;
@@ -101,19 +115,23 @@ ptrdiff_t LastAtOrBelow(const Seq& seq, const Key& value) {
 }
 
 // An operation from braille code to text: the arguments checked, op(front, code, len, result)
-// run and its result delivered.
+// run and its result delivered, unless a stop came first.
 template <class Op>
 int FromCode(braille* b, const unsigned char* code, size_t len, char* out, size_t size, Op op) {
+    if (b == nullptr) return BRAILLE_EINVAL;
+    CStopScope call(Stop(*b));
     if (const int e = CheckCall(b, code, len, out, size)) return e;
-    if (const int e = CheckCode(code, len)) return e;
+    if (const int e = CheckCode(code, len, Stop(*b))) return e;
     return Guarded([&] {
         std::invoke(op, b->front, code, len, b->text);
+        if (call.Finish()) return BRAILLE_ESTOPPED;
         return Deliver(b->text, out, size);
     });
 }
 
 int Forward(braille& b, const char* text, size_t len, size_t chars, bool logSteps) {
     b.front.Utf8ToKsc(text, len, b.ksc, logSteps ? &b.charOfByte : nullptr);
+    if (Stop(b).Requested()) return BRAILLE_ESTOPPED;
     return b.front.ForwardKsc(b.ksc, chars, b.code, logSteps ? &b.steps : nullptr)
                ? 0
                : BRAILLE_ESTOPPED;
@@ -168,15 +186,18 @@ int braille_set_formatter(braille_t* b, int on) {
 }
 
 void braille_stop(braille_t* b) {
-    if (b != nullptr) b->front.m_cTranslate.StopTranslate();
+    if (b != nullptr) Stop(*b).Request();
 }
 
 int braille_forward(braille_t* b, const char* text, size_t len, unsigned char* out, size_t size) {
+    if (b == nullptr) return BRAILLE_EINVAL;
+    CStopScope call(Stop(*b));
     if (const int e = CheckCall(b, text, len, out, size)) return e;
     size_t chars = 0;
-    if (const int e = CheckText(text, len, &chars)) return e;
+    if (const int e = CheckText(text, len, &chars, Stop(*b))) return e;
     return Guarded([&] {
         if (const int e = Forward(*b, text, len, chars, false)) return e;
+        if (call.Finish()) return BRAILLE_ESTOPPED;
         return Deliver(b->code, out, size);
     });
 }
@@ -231,9 +252,11 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
     if (b == nullptr || (flags & ~BRAILLE_POSITIONS_WRAPPED) != 0 ||
         (cell_of_char == nullptr && chars > 0) || (char_of_cell == nullptr && cells > 0))
         return BRAILLE_EINVAL;
+    CStopScope call(Stop(*b));
+    const CStopSignal& stop = Stop(*b);
     if (const int e = CheckCall(b, text, len, nullptr, 0)) return e;
     size_t nChars = 0;
-    if (const int e = CheckText(text, len, &nChars)) return e;
+    if (const int e = CheckText(text, len, &nChars, stop)) return e;
     return Guarded([&]() -> int {
         if (const int e = Forward(*b, text, len, nChars, true)) return e;
         const std::string& code = b->code;
@@ -243,52 +266,75 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
             b->front.WrapCode(bytes, code.size(), display, &b->units);
         else
             b->front.ReadDisplay(bytes, code.size(), display, &b->units);
+        if (stop.Requested()) return BRAILLE_ESTOPPED;
         if (display.size() > static_cast<size_t>(INT_MAX)) return BRAILLE_ETOOBIG;
         const size_t m = display.size();
 
-        // The steps' code starts, made non-decreasing: a step may take back output of the
-        // steps before it.
+        // The loops below look at the stop every kStopPollStride rounds.
+        const auto stopped = [&](size_t k) { return k % kStopPollStride == 0 && stop.Requested(); };
+
+        // The steps' code starts, made non-decreasing in place: a step may take back output of
+        // the steps before it.
         CBrailleTransMain::StepLog& steps = b->steps;
-        std::vector<size_t> stepSrc(steps.size()), stepCode(steps.size());
         size_t low = code.size();
         for (size_t k = steps.size(); k-- > 0;) {
+            if (stopped(k)) return BRAILLE_ESTOPPED;
             low = std::min(low, steps[k].second);
-            stepSrc[k] = steps[k].first;
-            stepCode[k] = low;
+            steps[k].second = low;
         }
-        std::vector<size_t> unitCode, unitCell;  // the units that read code, in order
-        std::vector<size_t> breaks;              // where each "\r\n" starts
-        for (const auto& u : b->units) {
-            if (u.first < 0) {
-                breaks.push_back(u.second);
-            } else {
-                unitCode.push_back(static_cast<size_t>(u.first));
-                unitCell.push_back(u.second);
-            }
+        // The units that read code, moved up in order, and where each "\r\n" starts.
+        CBrailleTransMain::UnitLog& units = b->units;
+        std::vector<size_t> breaks;
+        size_t nUnits = 0;
+        for (size_t k = 0; k < units.size(); ++k) {
+            if (stopped(k)) return BRAILLE_ESTOPPED;
+            if (units[k].first < 0)
+                breaks.push_back(units[k].second);
+            else
+                units[nUnits++] = units[k];
         }
+        units.resize(nUnits);
+        const auto stepSrc = [](const std::pair<size_t, size_t>& s) { return s.first; };
+        const auto unitCode = [](const std::pair<int, size_t>& u) {
+            return static_cast<size_t>(u.first);
+        };
         // The character of a code byte: that of the step that wrote it.
         auto charOfCode = [&](size_t pos) -> size_t {
-            const ptrdiff_t k = LastAtOrBelow(stepCode, pos);
-            const size_t src = k < 0 ? 0 : stepSrc[static_cast<size_t>(k)];
+            const ptrdiff_t k = LastAtOrBelow(
+                steps, pos, [](const std::pair<size_t, size_t>& s) { return s.second; });
+            const size_t src = k < 0 ? 0 : steps[static_cast<size_t>(k)].first;
             return src < b->charOfByte.size() ? b->charOfByte[src] : nChars - 1;
         };
 
         // Cells: the character of the unit that wrote each one.
         size_t u = 0, br = 0;
         for (size_t j = 0; j < std::min(cells, m); ++j) {
-            while (u + 1 < unitCell.size() && unitCell[u + 1] <= j) ++u;
+            if (stopped(j)) return BRAILLE_ESTOPPED;
+            while (u + 1 < units.size() && units[u + 1].second <= j) ++u;
             while (br < breaks.size() && breaks[br] + 2 <= j) ++br;
             const bool lineBreak = br < breaks.size() && breaks[br] <= j;
             char_of_cell[j] =
-                lineBreak || unitCode.empty() ? -1 : static_cast<int>(charOfCode(unitCode[u]));
+                lineBreak || units.empty() ? -1 : static_cast<int>(charOfCode(unitCode(units[u])));
         }
+        if (chars == 0) return call.Finish() ? BRAILLE_ESTOPPED : static_cast<int>(m);
+
         // Characters: the first cell of the unit holding their step's first code byte.
         // Each character's first KS C 5601 byte. A character without bytes of its own is a jamo
         // composed into the syllable before it, or a dropped byte-order mark at the start.
         constexpr size_t kNone = SIZE_MAX;
-        std::vector<size_t> firstByte(nChars, kNone);
-        for (size_t i = b->charOfByte.size(); i-- > 0;) firstByte[b->charOfByte[i]] = i;
-        for (size_t i = 0; i < nChars; ++i) {
+        const size_t n = std::min(chars, nChars);
+        std::vector<size_t> firstByte;
+        firstByte.reserve(n);
+        while (firstByte.size() < n) {  // filled a stretch at a time, so that a stop gets in
+            if (stop.Requested()) return BRAILLE_ESTOPPED;
+            firstByte.resize(std::min(n, firstByte.size() + kStopPollStride), kNone);
+        }
+        for (size_t i = 0; i < b->charOfByte.size(); ++i) {
+            if (stopped(i)) return BRAILLE_ESTOPPED;
+            const size_t c = b->charOfByte[i];
+            if (c < n && firstByte[c] == kNone) firstByte[c] = i;
+        }
+        for (size_t i = 0; i < n; ++i) {
             if (firstByte[i] == kNone) firstByte[i] = i > 0 ? firstByte[i - 1] : 0;
         }
         // What the display read of the code: word wrap leaves out line breaks at its end.
@@ -296,17 +342,19 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         if (flags & BRAILLE_POSITIONS_WRAPPED) {
             for (int k = 0; k < 2 && readEnd > 0 && IsLineBreak(bytes[readEnd - 1]); ++k) --readEnd;
         }
-        for (size_t i = 0; i < std::min(chars, nChars); ++i) {
+        for (size_t i = 0; i < n; ++i) {
+            if (stopped(i)) return BRAILLE_ESTOPPED;
             const size_t src = std::min(firstByte[i], b->ksc.size());
-            const ptrdiff_t k = LastAtOrBelow(stepSrc, src);
-            const size_t pos = k < 0 ? 0 : stepCode[static_cast<size_t>(k)];
+            const ptrdiff_t k = LastAtOrBelow(steps, src, stepSrc);
+            const size_t pos = k < 0 ? 0 : steps[static_cast<size_t>(k)].second;
             size_t cell = m;
             if (pos < readEnd) {
-                const ptrdiff_t v = LastAtOrBelow(unitCode, pos);
-                cell = v < 0 ? 0 : unitCell[static_cast<size_t>(v)];
+                const ptrdiff_t v = LastAtOrBelow(units, pos, unitCode);
+                cell = v < 0 ? 0 : units[static_cast<size_t>(v)].second;
             }
             cell_of_char[i] = static_cast<int>(cell);
         }
+        if (call.Finish()) return BRAILLE_ESTOPPED;
         return static_cast<int>(m);
     });
 }

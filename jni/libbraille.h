@@ -39,14 +39,16 @@ typedef struct braille braille_t;
 #define BRAILLE_NUL_TERMINATED ((size_t)-1)
 
 /* Error results. */
-#define BRAILLE_EINVAL                                                                         \
-    (-1)                      /* a null handle, a null pointer with a non-zero length or size, \
-                               * or an option value out of range */
-#define BRAILLE_ETEXT (-2)    /* the text is not well-formed UTF-8 or holds a zero byte */
-#define BRAILLE_ECODE (-3)    /* the braille code holds a zero byte */
-#define BRAILLE_ENOMEM (-4)   /* out of memory */
-#define BRAILLE_ETOOBIG (-5)  /* the input or its result is too long (over INT_MAX bytes) */
-#define BRAILLE_ESTOPPED (-6) /* braille_stop stopped the translation */
+#define BRAILLE_EINVAL                                                                       \
+    (-1)                    /* a null handle, a null pointer with a non-zero length or size, \
+                             * or an option value out of range */
+#define BRAILLE_ETEXT (-2)  /* the text is not well-formed UTF-8 or holds a zero byte */
+#define BRAILLE_ECODE (-3)  /* the braille code holds a zero byte */
+#define BRAILLE_ENOMEM (-4) /* out of memory */
+#define BRAILLE_ETOOBIG                                                                       \
+    (-5)                      /* the input or its result is too long (over INT_MAX bytes); an \
+                               * input length past the limits is refused before a byte is read */
+#define BRAILLE_ESTOPPED (-6) /* braille_stop stopped the call */
 
 /* braille_positions: count cells in braille_wrap's lines instead of braille_display's text. */
 #define BRAILLE_POSITIONS_WRAPPED 1
@@ -87,16 +89,27 @@ BRAILLE_API int braille_set_cells(braille_t* b, int cells);
  * set it; no translation rule reads it at present. 0, or BRAILLE_EINVAL. */
 BRAILLE_API int braille_set_formatter(braille_t* b, int on);
 
-/* Stops a braille_forward or braille_positions running on the handle in another thread: that
- * call returns BRAILLE_ESTOPPED soon after. Does nothing when none is running. */
+/* Stops the call running on the handle in another thread. braille_forward, braille_backward,
+ * braille_display, braille_wrap and braille_positions take a stop: the call that runs when
+ * braille_stop is made returns BRAILLE_ESTOPPED soon after (it looks at the request every few
+ * kilobytes of its work: a few milliseconds at most on a desktop processor), whatever stage
+ * it is in,
+ * leaving the output buffer unchanged (braille_positions may have filled part of its maps).
+ * A stop reaches that call only: one made while no call runs, or that arrives once the call
+ * has its whole result, does nothing and is not kept for the next call, and a call that a stop
+ * did not reach gives its whole result. A null handle is ignored; any thread may call it. */
 BRAILLE_API void braille_stop(braille_t* b);
 
 /* UTF-8 text -> braille code. The code never holds a zero byte. A leading byte-order mark is
  * dropped and conjoining jamo (decomposed Hangul) are composed; each character that code page
- * 949 lacks (an emoji, say) is one blank cell, and reads back as a space. */
+ * 949 lacks (an emoji, say) is one blank cell, and reads back as a space. A text of more than
+ * 134,217,727 characters is BRAILLE_ETOOBIG; a len above four times that is refused before the
+ * text is read. */
 BRAILLE_API int braille_forward(braille_t* b, const char* text, size_t len, unsigned char* out,
                                 size_t size);
-/* Braille code -> UTF-8 text. Codes whose text has no Unicode form give U+FFFD. */
+/* Braille code -> UTF-8 text. Codes whose text has no Unicode form give U+FFFD. Code of more
+ * than 536,870,911 bytes (as for braille_display and braille_wrap) is BRAILLE_ETOOBIG, refused
+ * before it is read. */
 BRAILLE_API int braille_backward(braille_t* b, const unsigned char* code, size_t len, char* out,
                                  size_t size);
 /* Braille code -> display text: braille ASCII, one byte per display cell (letters in lower
@@ -132,7 +145,8 @@ BRAILLE_API int braille_to_unicode(const char* display, size_t len, char* out, s
  * Both are non-decreasing. With BRAILLE_POSITIONS_WRAPPED in flags, cells are counted in the
  * output of braille_wrap instead, "\r\n" included; the line-break bytes have char_of_cell -1.
  * Either array may be null (with its count 0); each is filled up to its count (chars, cells).
- * Returns m, the cells the whole display needs, or an error. */
+ * Returns m, the cells the whole display needs, or an error; the text's limits are those of
+ * braille_forward. */
 BRAILLE_API int braille_positions(braille_t* b, const char* text, size_t len, int flags,
                                   int* cell_of_char, size_t chars, int* char_of_cell, size_t cells);
 

@@ -306,13 +306,15 @@ TEST_F(ForwardDriver, StopFromAnotherThread) {
     std::vector<BYTE> out(src.size() + 1);
     std::atomic<int> result{-1};
     std::thread worker([&] { result = tr.Translate(src.c_str(), out.data(), out.size()); });
-    while (!main().m_bProcessing && result < 0) std::this_thread::yield();
+    while (!tr.m_stop.Running() && result < 0) std::this_thread::yield();
     tr.StopTranslate();
     worker.join();
     ASSERT_GE(result, 0);
     EXPECT_LT(static_cast<size_t>(result), src.size()) << "the translation stopped early";
     EXPECT_EQ(std::strlen(reinterpret_cast<char*>(out.data())), static_cast<size_t>(result));
-    // A later translation runs to the end again.
+    // A later translation runs to the end again, and a stop while none runs reaches nothing.
+    EXPECT_EQ(tr.Translate("  ", out.data(), out.size()), 2);
+    tr.StopTranslate();
     EXPECT_EQ(tr.Translate("  ", out.data(), out.size()), 2);
 }
 

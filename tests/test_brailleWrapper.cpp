@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "BrailleTrans.h"
 #include "TestBytes.h"
 #include "TestTranslate.h"
 #include "Translate.h"
@@ -137,18 +139,91 @@ TEST_F(BrailleWrapper, GradeZeroIsUncontractedAnyOtherContracted) {
 }
 
 TEST_F(BrailleWrapper, ClosedRefusesThenReopens) {
-    Braille_Close();
-    std::wstring text = L"and";
-    std::vector<unsigned char> out(100, 0x55);
-    EXPECT_EQ(Braille_TransForward(&text[0], out.data(), 100), 0);
-    EXPECT_EQ(out[0], 0x55);
-    unsigned char code[] = {'&', 0};
-    char back[8] = {};
-    EXPECT_EQ(Braille_TransBackward(code, back, 8), 0);
-    Braille_Open();
-    EXPECT_EQ(Braille_TransForward(&text[0], out.data(), 100), 48);
-    EXPECT_EQ(Braille_TransBackward(code, back, 8), 3);
-    EXPECT_STREQ(back, "and");
+    // Every translating plain function, and the forwarding function under it: while open each
+    // gives output of the code of a Hanja and English; closed, each returns 0 and writes
+    // nothing, not even the line break word wrap zeroes in its input.
+    const std::wstring text = L"가 漢字 and";
+    const std::string code = Forward("가 漢字 and");
+    ASSERT_FALSE(code.empty());
+    struct Plain {
+        const char* name;
+        std::function<int(std::vector<unsigned char>& in, std::vector<unsigned char>& out)> call;
+    };
+    const auto size = [](const std::vector<unsigned char>& out) {
+        return static_cast<int>(out.size()) - 1;
+    };
+    const auto chars = [](std::vector<unsigned char>& out) {
+        return reinterpret_cast<char*>(out.data());
+    };
+    const std::vector<Plain> plain = {
+        {"Braille_TransForward",
+         [&](auto&, auto& out) {
+             return Braille_TransForward(text.c_str(), out.data(), size(out));
+         }},
+        {"BrailleTransForward",
+         [&](auto&, auto& out) {
+             return BrailleTransForward(text.c_str(), out.data(), size(out));
+         }},
+        {"Braille_TransBackward",
+         [&](auto& in, auto& out) {
+             return Braille_TransBackward(in.data(), chars(out), size(out));
+         }},
+        {"BrailleTransBackward",
+         [&](auto& in, auto& out) {
+             return BrailleTransBackward(in.data(), chars(out), size(out));
+         }},
+        {"Braille_TransForwardReadDisplay",
+         [&](auto& in, auto& out) {
+             return Braille_TransForwardReadDisplay(in.data(), out.data(), size(out));
+         }},
+        {"BrailleTransForwardReadDisplay",
+         [&](auto& in, auto& out) {
+             return BrailleTransForwardReadDisplay(in.data(), out.data(), size(out));
+         }},
+        {"Braille_TransForwardReadDisplay2",
+         [&](auto& in, auto& out) {
+             return Braille_TransForwardReadDisplay2(in.data(), 0, -1, out.data(), size(out));
+         }},
+        {"BrailleTransForwardReadDisplay2",
+         [&](auto& in, auto& out) {
+             return BrailleTransForwardReadDisplay2(in.data(), 0, -1, out.data(), size(out));
+         }},
+        {"Braille_TransForwardReadWordwrap",
+         [&](auto& in, auto& out) {
+             return Braille_TransForwardReadWordwrap(in.data(), out.data(), size(out));
+         }},
+        {"BrailleTransForwardReadWordWrap",
+         [&](auto& in, auto& out) {
+             return BrailleTransForwardReadWordWrap(in.data(), out.data(), size(out));
+         }},
+    };
+    for (const bool open : {true, false, true}) {
+        if (open)
+            Braille_Open();
+        else
+            Braille_Close();
+        for (const Plain& f : plain) {
+            std::vector<unsigned char> in(code.begin(), code.end());
+            in.insert(in.end(), {'\r', '\n', 0});
+            const std::vector<unsigned char> input = in;
+            std::vector<unsigned char> out(16 * text.size() + 1, 0x55);
+            const int n = f.call(in, out);
+            const bool untouched =
+                std::all_of(out.begin(), out.end(), [](unsigned char b) { return b == 0x55; });
+            if (open) {
+                EXPECT_FALSE(untouched) << f.name << " open";
+                // The display functions show the Hanja's reading, j3.
+                if (std::strstr(f.name, "Display") != nullptr) {
+                    EXPECT_EQ(std::string(chars(out), static_cast<size_t>(n)), "$ j3. 0&\r\n")
+                        << f.name;
+                }
+            } else {
+                EXPECT_EQ(n, 0) << f.name << " closed";
+                EXPECT_TRUE(untouched) << f.name << " closed";
+                EXPECT_EQ(in, input) << f.name << " closed";
+            }
+        }
+    }
 }
 
 TEST_F(BrailleWrapper, DisplayReadsUnitsAndEnglishSigns) {

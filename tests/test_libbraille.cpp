@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -258,6 +260,34 @@ TEST_F(Reentrant, ErrorsLeaveTheBufferAlone) {
         for (char b : text) ASSERT_EQ(b, '\x55') << c.what;
     }
     // The options kept their values: grade 1, 32 cells.
+    EXPECT_EQ(RunAll(h.get(), "and").code, "&");
+}
+
+TEST_F(Reentrant, HugeLengthsAreRefusedBeforeAByteIsRead) {
+    // Four bytes on the heap, given with lengths far beyond them: a read past them is a fault
+    // under the address sanitizer.
+    const std::vector<char> small = {'a', 'b', 'c', 'd'};
+    const char* text = small.data();
+    const unsigned char* code = reinterpret_cast<const unsigned char*>(small.data());
+    std::vector<size_t> huge = {static_cast<size_t>(INT_MAX) + 1, SIZE_MAX - 1};
+    if (sizeof(size_t) > 4) huge.push_back(static_cast<size_t>(1) << (sizeof(size_t) * 4 + 1));
+    char out[8];
+    int map[4];
+    for (const size_t len : huge) {
+        SCOPED_TRACE(len);
+        std::memset(out, 0x55, sizeof out);
+        EXPECT_EQ(
+            braille_forward(h.get(), text, len, reinterpret_cast<unsigned char*>(out), sizeof out),
+            BRAILLE_ETOOBIG);
+        EXPECT_EQ(braille_positions(h.get(), text, len, 0, map, 4, map, 4), BRAILLE_ETOOBIG);
+        EXPECT_EQ(braille_positions(h.get(), text, len, BRAILLE_POSITIONS_WRAPPED, map, 4, map, 4),
+                  BRAILLE_ETOOBIG);
+        EXPECT_EQ(braille_backward(h.get(), code, len, out, sizeof out), BRAILLE_ETOOBIG);
+        EXPECT_EQ(braille_display(h.get(), code, len, out, sizeof out), BRAILLE_ETOOBIG);
+        EXPECT_EQ(braille_wrap(h.get(), code, len, out, sizeof out), BRAILLE_ETOOBIG);
+        EXPECT_EQ(braille_to_unicode(text, len, out, sizeof out), BRAILLE_ETOOBIG);
+        for (char c : out) ASSERT_EQ(c, '\x55');
+    }
     EXPECT_EQ(RunAll(h.get(), "and").code, "&");
 }
 

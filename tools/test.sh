@@ -19,9 +19,9 @@ run_suite "clang, address + undefined sanitizers" "$root/build-asan" \
   -DBRAILLE_SANITIZE=address,undefined -DBRAILLE_WITH_LIBLOG=OFF || status=1
 
 # Stopping a translation from a second thread, handles on eight threads and the plain functions
-# from four, under the thread sanitizer.
+# from four, and sixteen handles with a thread that stops them, under the thread sanitizer.
 export TSAN_OPTIONS=halt_on_error=1
-SUITE_TARGET="test_forward test_reentrant" SUITE_TESTS='^ForwardDriver\.Stop|^ReentrantThreads\.' \
+SUITE_TARGET="test_forward test_reentrant test_stop" SUITE_TESTS='^ForwardDriver\.Stop|^ReentrantThreads\.|^StopCalls\.' \
   run_suite "clang, thread sanitizer (threads and stopping a translation from another thread)" \
   "$root/build-tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCMAKE_BUILD_TYPE=Debug -DBRAILLE_SANITIZE=thread -DBRAILLE_WITH_LIBLOG=OFF \

@@ -18,6 +18,8 @@ constexpr int kFileTypeText = 605;     // letters copied, but signs still writte
 constexpr BYTE kCloseQuoteRow = 0xA1;  // 0xD6 0xA1 0xB1 / 0xAF: the closing quotation marks
 constexpr BYTE kCloseDouble = 0xB1;
 constexpr BYTE kCloseSingle = 0xAF;
+// Bytes of code that reading passes between two looks at a stop request.
+constexpr int kStopPoll = 64 * 1024;
 
 bool InRange(unsigned b, unsigned lo, unsigned hi) {
     return b >= lo && b <= hi;
@@ -219,6 +221,8 @@ void CBrailleDisplay::BuildPlain() {
         prevEnglish = english;
         one = nextOne;
         english = nextEnglish;
+        // Stopped, the bits stay unfinished: reading looks at the stop before it reads.
+        if (w % (kStopPoll / 64) == 0 && m_front.StopRequested()) break;
     }
     m_pPlain = plain.data();
 }
@@ -643,9 +647,15 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
     UnitLog* const lineLog = m_pLineLog;
     std::string& unit = m_scratch.cells;
     int pos = m_walk.pos;
-    while (pos < end) {
+    // Runs stop at each place where a stop request is looked at.
+    for (int poll = pos; pos < end;) {
+        if (pos >= poll) {
+            if (m_front.StopRequested()) break;
+            poll = pos + kStopPoll;
+        }
+        const int runEnd = std::min(end, poll);
         const int run =
-            m_pPlain != nullptr && Plain(pos) ? PlainRun(pos, end) : SimpleRun(pos, end);
+            m_pPlain != nullptr && Plain(pos) ? PlainRun(pos, runEnd) : SimpleRun(pos, runEnd);
         if (run > 0) {
             // One-byte units of one character each, which leave the markers alone: the cells
             // of the simple-cell table, and English cells inside a word, where no sign starts
@@ -974,6 +984,7 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
     int blanksSeen = -1;
     int lastBlank = -1;
     for (int s = 0;;) {
+        if (m_front.StopRequested()) break;  // the caller drops the lines
         m_nWrapLine = s;
         CPoint w(0, 0);
         NextLine(CPoint(s, 0), w, c, n);

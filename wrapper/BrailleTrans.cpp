@@ -15,6 +15,9 @@ namespace {
 using Guard = std::lock_guard<std::mutex>;
 }  // namespace
 
+// Every translating function below gives 0 and writes nothing while the front end is closed
+// (before the first BrailleTransOpen and after BrailleTransClose).
+
 extern "C" {
 
 void BrailleTransOpen(void) {
@@ -44,24 +47,27 @@ void SetFormatter(bool bMode) {
 
 int BrailleTransForward(const wchar_t* sInput, unsigned char* szOutput, int nOutputSize) {
     const Guard guard(LegacyLock());
-    if (sInput == nullptr) return 0;
+    if (sInput == nullptr || !m_pTransMain.IsOpen()) return 0;
     return m_pTransMain.TransForward(sInput, std::wcslen(sInput), szOutput, nOutputSize);
 }
 
 int BrailleTransBackward(const unsigned char* szInput, char* szOutput, int nOutputSize) {
     const Guard guard(LegacyLock());
+    if (!m_pTransMain.IsOpen()) return 0;
     return m_pTransMain.TransBackward(szInput, szOutput, nOutputSize);
 }
 
 int BrailleTransForwardReadDisplay(const unsigned char* szInput, unsigned char* szOutput,
                                    int nOutputSize) {
     const Guard guard(LegacyLock());
+    if (!m_pTransMain.IsOpen()) return 0;
     return m_pTransMain.TransForwardReadDisplay(szInput, szOutput, nOutputSize);
 }
 
 int BrailleTransForwardReadDisplay2(const unsigned char* szInput, int nStartPos, int nEndPos,
                                     unsigned char* szOutput, int nOutputSize) {
     const Guard guard(LegacyLock());
+    if (!m_pTransMain.IsOpen()) return 0;
     return m_pTransMain.TransForwardReadDisplay2(szInput, nStartPos, nEndPos, szOutput,
                                                  nOutputSize);
 }
@@ -69,7 +75,8 @@ int BrailleTransForwardReadDisplay2(const unsigned char* szInput, int nStartPos,
 int BrailleTransForwardReadWordWrap(unsigned char* szInput, unsigned char* szOutput,
                                     int nOutputSize) {
     const Guard guard(LegacyLock());
-    m_pTransMain.AutoWordWrap(szInput, szOutput, nOutputSize);
+    // Closed, the input's line break is left as it is too.
+    if (m_pTransMain.IsOpen()) m_pTransMain.AutoWordWrap(szInput, szOutput, nOutputSize);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 /* Forwarding functions over the library's one front-end object (m_pTransMain, declared in
- * BrailleTransMain.h). C linkage; exported by these names. The header compiles as C too. */
+ * BrailleTransMain.h). As the functions of brailleWrapper.h, the translating ones return 0 and
+ * write nothing while it is closed. C linkage; exported by these names. The header compiles as
+ * C too. */
 #ifndef BRAILLE_WRAPPER_BRAILLETRANS_H
 #define BRAILLE_WRAPPER_BRAILLETRANS_H
 

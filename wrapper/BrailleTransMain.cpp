@@ -84,6 +84,8 @@ CBrailleTransMain::CBrailleTransMain()
       m_bOpen(false) {
     // The text comes from Unicode, where 0xD6 0xA4 is always the Hanja 聯.
     m_cTranslate.SetJamoEscape(false);
+    // One stop signal for every call on the front end.
+    m_cRevTrans.SetStopSignal(&StopSignal());
 }
 
 CBrailleTransMain::~CBrailleTransMain() {
@@ -178,6 +180,7 @@ int CBrailleTransMain::TransForward(const wchar_t* sInput, size_t nLength, BYTE*
                                     int nOutputSize) {
     // Out of memory (or a size beyond what the heap can give) gives 0: no exception leaves the
     // library.
+    const CStopScope call(StopSignal());
     int result = 0;
     try {
         result = Forward(sInput, nLength, szOutput, nOutputSize);
@@ -189,6 +192,7 @@ int CBrailleTransMain::TransForward(const wchar_t* sInput, size_t nLength, BYTE*
 }
 
 int CBrailleTransMain::TransBackward(const BYTE* szInput, char* szOutput, int nOutputSize) {
+    const CStopScope call(StopSignal());
     int result = 0;
     try {
         result = Backward(szInput, szOutput, nOutputSize);
@@ -204,6 +208,10 @@ void CBrailleTransMain::TrimScratch(size_t maxBytes) {
     ReleaseIfLarge(m_braille, maxBytes);
     ReleaseIfLarge(m_text, maxBytes);
     ReleaseIfLarge(m_walkMarks, maxBytes);
+    if (m_nCodeSize > maxBytes) {
+        m_code.reset();
+        m_nCodeSize = 0;
+    }
 }
 
 int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, int nOutputSize) {
@@ -896,6 +904,7 @@ int CBrailleTransMain::TransForwardReadDisplay2(const BYTE* szInput, int nStartS
                                                 BYTE* szOutput, int nOutputSize) {
     // Without room for output the walk still takes effect: its markers open and close passages.
     if (szInput == nullptr) return 0;
+    CStopScope call(StopSignal());
     int result = 0;
     try {
         CBrailleDisplay display(*this, DisplayLine(szInput));
@@ -904,7 +913,8 @@ int CBrailleTransMain::TransForwardReadDisplay2(const BYTE* szInput, int nStartS
             CBrailleDisplay::Walk walk;
             std::string& bytes = m_displayScratch.bytes;
             display.ReadRangeBytes(walk, nStartSavePos, end, bytes);
-            if (szOutput != nullptr && nOutputSize > 0) {
+            // A stopped reading is cut short: nothing of it is written.
+            if (!call.Finish() && szOutput != nullptr && nOutputSize > 0) {
                 const size_t count = std::min(bytes.size(), static_cast<size_t>(nOutputSize));
                 if (count > 0) std::memcpy(szOutput, bytes.data(), count);
                 result = static_cast<int>(count);
@@ -946,9 +956,13 @@ std::wstring CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars) {
 
 void CBrailleTransMain::AutoWordWrap(HANPCHAR pszChars, BYTE* szOutput, int nOutputSize) {
     if (pszChars == nullptr || szOutput == nullptr || nOutputSize <= 0) return;
+    CStopScope call(StopSignal());
     std::string& lines = m_displayScratch.lines;
     WrapInto(pszChars, lines);
-    std::memcpy(szOutput, lines.data(), std::min(lines.size(), static_cast<size_t>(nOutputSize)));
+    // Stopped lines are cut short: nothing of them is written.
+    if (!call.Finish())
+        std::memcpy(szOutput, lines.data(),
+                    std::min(lines.size(), static_cast<size_t>(nOutputSize)));
     m_displayScratch.Trim(kKeepScratch);
     ReleaseIfLarge(m_walkMarks, kKeepScratch);
 }
@@ -982,7 +996,10 @@ void CBrailleTransMain::Utf8ToKsc(const char* utf8, size_t n, std::string& ksc,
                                   std::vector<size_t>* charOfByte) {
     ksc.clear();
     if (charOfByte != nullptr) charOfByte->clear();
-    Utf8ToKscText(utf8, n, ksc, charOfByte);
+    // At most one byte per byte of UTF-8: reserved, the buffers grow without copying.
+    ksc.reserve(n);
+    if (charOfByte != nullptr) charOfByte->reserve(n);
+    Utf8ToKscText(utf8, n, ksc, charOfByte, nullptr, &StopSignal());
 }
 
 bool CBrailleTransMain::ForwardKsc(const std::string& ksc, size_t nChars, std::string& code,
@@ -991,18 +1008,27 @@ bool CBrailleTransMain::ForwardKsc(const std::string& ksc, size_t nChars, std::s
     if (ksc.empty()) return true;
     CTransmain& driver = *m_cTranslate.m_pTransmain;
     size_t size = kForwardFactor * std::max<size_t>(nChars, 1) + 1;
+    // Mostly an entry per source byte at most.
+    if (steps != nullptr) steps->reserve(ksc.size() + 1);
     for (;;) {
         if (steps != nullptr) steps->clear();
         driver.m_pStepLog = steps;
-        m_braille.assign(size, 0);
-        const int reached = m_cTranslate.Translate(ksc.data(), ksc.size(), m_braille.data(), size);
+        // Not zeroed: the translator keeps its output zero-terminated, and pages that the
+        // braille does not reach are never touched.
+        if (m_nCodeSize < size) {
+            m_code.reset();
+            m_code.reset(new BYTE[size]);
+            m_nCodeSize = size;
+        }
+        const int reached = m_cTranslate.Translate(ksc.data(), ksc.size(), m_code.get(), size);
         driver.m_pStepLog = nullptr;
         const bool whole = reached >= 0 && static_cast<size_t>(reached) >= ksc.size();
-        if (whole || !driver.m_bProcessing || size > SIZE_MAX / 2) {
-            code.assign(reinterpret_cast<const char*>(m_braille.data()),
-                        strnlen(reinterpret_cast<const char*>(m_braille.data()), size));
+        const bool stopped = !whole && driver.StopRequested();
+        if (whole || stopped || size > SIZE_MAX / 2) {
+            const char* braille = reinterpret_cast<const char*>(m_code.get());
+            code.assign(braille, strnlen(braille, size));
             TrimScratch(kKeepScratch);
-            return whole || driver.m_bProcessing;
+            return !stopped;
         }
         size *= 2;  // the braille did not fit
     }
@@ -1013,7 +1039,7 @@ void CBrailleTransMain::BackwardUtf8(const BYTE* code, size_t n, std::string& te
     if (n == 0) return;
     if (n > SIZE_MAX / kBackwardFactor) throw std::bad_alloc();
     m_cRevTrans.RevTrans(CByteReader::FromBounded(code, n), m_text, kBackwardFactor * n);
-    AppendKscAsUtf8(m_text.data(), strnlen(m_text.data(), m_text.size()), text);
+    AppendKscAsUtf8(m_text.data(), strnlen(m_text.data(), m_text.size()), text, &StopSignal());
     TrimScratch(kKeepScratch);
 }
 
@@ -1024,6 +1050,8 @@ void CBrailleTransMain::ReadDisplay(const BYTE* code, size_t n, std::string& dis
     m_bMath = false;
     m_bUndefined = false;
     if (n == 0) return;
+    // At most a unit per byte: reserved, the log grows without copying (or a pause for a stop).
+    if (units != nullptr) units->reserve(n);
     CBrailleDisplay reader(*this, CByteReader(code, n));
     reader.SetUnitLog(units);
     CBrailleDisplay::Walk walk;
@@ -1039,6 +1067,8 @@ void CBrailleTransMain::WrapCode(const BYTE* code, size_t n, std::string& lines,
     m_bUndefined = false;
     for (int i = 0; i < 2 && n > 0 && IsLineBreak(code[n - 1]); ++i) --n;
     if (n == 0) return;  // no line at all
+    // At most a unit per byte and a line break after each.
+    if (units != nullptr) units->reserve(2 * n);
     WrapLines(code, n, lines, units);
     m_displayScratch.Trim(kKeepScratch);
     ReleaseIfLarge(m_walkMarks, kKeepScratch);

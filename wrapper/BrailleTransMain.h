@@ -4,6 +4,7 @@
 #ifndef BRAILLE_WRAPPER_BRAILLETRANSMAIN_H
 #define BRAILLE_WRAPPER_BRAILLETRANSMAIN_H
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "BrailleTransBuho.h"
 #include "ByteIO.h"
 #include "RevTranslate.h"
+#include "StopSignal.h"
 #include "Translate.h"
 #include "Types.h"
 
@@ -31,6 +33,17 @@ public:
     void CloseTranslator();
     // True between OpenTranslator and CloseTranslator.
     bool IsOpen() const { return m_bOpen; }
+
+    // The stop signal of the calls on this front end (m_cTranslate's): StopTranslate, or
+    // Request from another thread, stops the call that runs. Each translating member below is
+    // a call of its own on it, or part of the call that runs (the reentrant interface opens a
+    // scope around each of its calls); every loop that can run long polls it. A stopped
+    // TransForward or TransBackward gives the translation of a prefix of its input, a stopped
+    // TransForwardReadDisplay, TransForwardReadDisplay2 or AutoWordWrap into a buffer writes
+    // nothing and returns 0, and the operations of the reentrant interface leave a partial
+    // result that the caller drops.
+    CStopSignal& StopSignal() { return m_cTranslate.m_stop; }
+    bool StopRequested() const { return m_cTranslate.m_stop.Requested(); }
 
     // Text to braille code. Writes min(16 x sInput.size(), nOutputSize) bytes to szOutput: the
     // braille code, zero-terminated, then zeros. The text ends before its first zero character,
@@ -285,6 +298,9 @@ private:
     // the walks forward add theirs to out.
     void WalksBack(ptrdiff_t low, ptrdiff_t high, const BYTE* before, BYTE* out) const;
     void WalksAhead(ptrdiff_t low, ptrdiff_t high, const BYTE* after, BYTE* out) const;
+    // The braille code of ForwardKsc, not zeroed between calls.
+    std::unique_ptr<BYTE[]> m_code;
+    size_t m_nCodeSize = 0;
 };
 
 // The front end of the library's plain functions (BrailleTrans.cpp): built when the library is

@@ -96,11 +96,15 @@ void WideToKscText(const wchar_t* s, size_t n, std::string& ksc, std::vector<siz
 }
 
 void Utf8ToKscText(const char* s, size_t n, std::string& ksc, std::vector<size_t>* charOfByte,
-                   std::vector<size_t>* blanks) {
+                   std::vector<size_t>* blanks, const CStopSignal* stop) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
     CKscText text(ksc, charOfByte, blanks);
     uint32_t u = 0;
-    for (size_t i = 0, index = 0; i < n; ++index) {
+    for (size_t i = 0, index = 0, poll = kStopPollStride; i < n; ++index) {
+        if (i >= poll) {
+            if (stop != nullptr && stop->Requested()) return;
+            poll = i + kStopPollStride;
+        }
         const size_t len = DecodeUtf8Char(b + i, n - i, u);
         text.Put(len > 0 ? u : kNotACharacter, index);
         i += len > 0 ? len : 1;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "StopSignal.h"
+
 // Collects the KS C 5601 form of a text given one character at a time.
 class CKscText {
 public:
@@ -53,8 +55,9 @@ void WideToKscText(const wchar_t* s, size_t n, std::string& ksc,
 
 // n bytes of UTF-8 as KS C 5601 text. Character indexes count the characters of the text; a
 // byte that begins no well-formed sequence is one character without a form (a blank).
+// A stop requested on stop (null: none) ends the conversion early, with a prefix of the text.
 void Utf8ToKscText(const char* s, size_t n, std::string& ksc,
-                   std::vector<size_t>* charOfByte = nullptr,
-                   std::vector<size_t>* blanks = nullptr);
+                   std::vector<size_t>* charOfByte = nullptr, std::vector<size_t>* blanks = nullptr,
+                   const CStopSignal* stop = nullptr);
 
 #endif  // BRAILLE_WRAPPER_KSCTEXT_H

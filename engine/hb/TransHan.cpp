@@ -66,7 +66,8 @@ unsigned long CTransHan::transhangul(const CByteReader& src, CByteWriter& des, p
     }
 
     size_t o = 0;
-    while (IsRunCharacter(src, o)) {
+    // A full output (or a stop, which fills it) ends the run: the driver drops the step.
+    while (IsRunCharacter(src, o) && !des.full()) {
         NewTransmain->LogPosition(src.From(o), des.size());
         if (info->locmode == 0) {
             TransMode(src, des, info);

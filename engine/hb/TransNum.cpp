@@ -15,8 +15,9 @@ unsigned long CTransNum::transnumber(const CByteReader& src, CByteWriter& des, p
     const char grade = static_cast<char>(std::min(info->grade, 2));
     const size_t start = des.size();
     size_t s = 0;
-    // Digits, then the marks after them, as long as a digit follows the marks.
-    while (IsAsciiDigit(src[s])) {
+    // Digits, then the marks after them, as long as a digit follows the marks (a full output,
+    // or a stop, ends the step, which the driver then drops).
+    while (IsAsciiDigit(src[s]) && !des.full()) {
         if (!edit && s == 0 && info->grade < 2) des.Put('#');
         const CByteReader digits = src.From(s);
         const size_t first = des.size();

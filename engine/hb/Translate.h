@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "StopSignal.h"
 #include "Transmain.h"
 #include "Types.h"
 
@@ -20,6 +21,7 @@ public:
     // terminator. des is always zero-terminated (when desSize > 0) and never written past.
     // Returns the source bytes translated: the length of src, or less when the translation
     // was stopped or des filled up (des then holds the translation of exactly that prefix).
+    // A call of its own on m_stop, or part of the call that runs on it (a front end's).
     int Translate(const char* src, BYTE* des, size_t desSize);
     // The same for a source of at most srcLen bytes (it ends early at a zero byte).
     int Translate(const char* src, size_t srcLen, BYTE* des, size_t desSize);
@@ -33,9 +35,12 @@ public:
     void SetJamoEscape(BOOL bEscape) { m_pTransmain->m_bJamoEscape = bEscape; }
     // Hands the forward English index to the English translator.
     void SetEngInit(int** pPt) { m_pTransmain->NewTransEng.SetEngInit(pPt); }
-    // May be called from another thread: a running translation stops at its next step.
-    void StopTranslate() { m_pTransmain->SetProcessing(0); }
+    // May be called from another thread: the call running on m_stop (a translation, or the
+    // front-end call it belongs to) stops soon after; nothing when none runs.
+    void StopTranslate() { m_stop.Request(); }
 
+    // The stop signal of the translator and of the front end that owns it.
+    CStopSignal m_stop;
     std::unique_ptr<CTransmain> m_pTransmain;
 };
 

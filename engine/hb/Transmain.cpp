@@ -1,5 +1,6 @@
 #include "Transmain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -74,7 +75,6 @@ void CTransmain::setflag(passinfo* info, int flag, char status) {
 // --- Dispatch ------------------------------------------------------------------------------
 
 unsigned long CTransmain::translate(const CByteReader& src, CByteWriter& des, passinfo* info) {
-    m_bProcessing = true;
     m_bLabelerModeStart = false;
     m_bFormatterStartC1 = m_bFormatterStartTI = m_bFormatterStartTAT = false;
     prevSrcChars = src;
@@ -95,7 +95,7 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
     size_t i = 0;
     for (;;) {
         srccount = descount = 0;
-        if (!m_bProcessing) return i;
+        if (StopRequested()) return i;
 
         const BYTE b = src[i];
         if (m_bLabeler && (b == '{' || (b == '}' && m_bLabelerModeStart))) {
@@ -162,11 +162,14 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
         }
         // Every position advances: what no translator takes gets the undefined mark.
         if (!taken) WriteUndefined(src, i, des, info);
-        if (m_pStepLog != nullptr) KeepStepLog(logMark, stepSrc + srccount, des.size());
+        if (m_pStepLog != nullptr && !des.full())
+            KeepStepLog(logMark, stepSrc + srccount, des.size());
 
-        if (des.full()) {
-            // The step did not fit: keep the output a whole translation of src[0, stepSrc).
+        if (des.full() || StopRequested()) {
+            // The step did not fit, or a stop came during it: keep the output a whole
+            // translation of src[0, stepSrc), and the log its steps.
             des.Truncate(stepDes);
+            if (m_pStepLog != nullptr) m_pStepLog->resize(std::min(m_pStepLog->size(), logMark));
             return stepSrc;
         }
         i += srccount;
@@ -178,6 +181,8 @@ void CTransmain::KeepStepLog(size_t mark, size_t srcEnd, size_t desEnd) {
     std::vector<std::pair<size_t, size_t>>& log = *m_pStepLog;
     size_t kept = mark + 1;  // the step's own entry stays
     for (size_t k = mark + 1; k < log.size(); ++k) {
+        // Stopped, the driver drops the step and its entries.
+        if ((k & 0xFFFF) == 0 && StopRequested()) return;
         if (log[k].first > log[kept - 1].first && log[k].first < srcEnd && log[k].second <= desEnd)
             log[kept++] = log[k];
     }
@@ -314,7 +319,7 @@ unsigned long CTransmain::transspace(const CByteReader& src, CByteWriter& des, p
     info->flags &= ~0x20;
     size_t n = 0;
     while (src[n] == ' ') ++n;
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0; k < n && !des.full(); ++k) {
         LogPosition(src.From(k), des.size());
         des.Put(BRL_BLANK);
     }
@@ -403,6 +408,8 @@ BOOL CTransmain::IsHanglePara() {
         m_bHanglePara = false;
         for (size_t k = 0; k < prevSrcChars.size() && !m_bHanglePara; ++k) {
             m_bHanglePara = IsHangulLeadByte(prevSrcChars[k]);
+            // A stop drops the step that asks, so the answer may stay unfinished.
+            if ((k & 0xFFFF) == 0xFFFF && StopRequested()) break;
         }
     }
     return m_bHanglePara;

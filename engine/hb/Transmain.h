@@ -3,13 +3,13 @@
 #ifndef BRAILLE_ENGINE_HB_TRANSMAIN_H
 #define BRAILLE_ENGINE_HB_TRANSMAIN_H
 
-#include <atomic>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "BrailleCode.h"
 #include "ByteIO.h"
+#include "StopSignal.h"
 #include "TransEng.h"
 #include "TransHan.h"
 #include "TransNum.h"
@@ -40,14 +40,14 @@ public:
     CTransmain& operator=(const CTransmain&) = delete;
 
     void SetOption(DWORD dwFlags);
-    void SetProcessing(int proc_flag) { m_bProcessing = proc_flag != 0; }
     UINT GetEditBrl() const { return m_nEditBrl; }
     void SetEditBrl(UINT nBrl) { m_nEditBrl = nBrl; }
 
     // Starts a translation of src into des; returns the source bytes translated.
     int TransMain(const CByteReader& src, CByteWriter& des);
     // The dispatch loop. Stops at the end of src, on a stop request, or when des is full;
-    // returns the source index reached (everything before it is in des).
+    // returns the source index reached (everything before it is in des). A stop is looked at
+    // before every step and, through des, within long steps.
     unsigned long translate(const CByteReader& src, CByteWriter& des, passinfo* info);
     // Class of the character at the start of src (one of CHAR_*). May change info->bMathStart.
     int FindCharType(const CByteReader& src, passinfo* info);
@@ -103,7 +103,9 @@ public:
     BOOL m_bJamoEscape = true;
     UINT m_nFormatter = 0;
     UINT m_nEditBrl = 1;
-    std::atomic<BOOL> m_bProcessing{false};
+    // The stop signal of the call this translation belongs to (CTranslate's); null: none.
+    const CStopSignal* m_pStop = nullptr;
+    bool StopRequested() const { return m_pStop != nullptr && m_pStop->Requested(); }
     // When set, every dispatch step appends where it started: (source index, output index),
     // and the translators add where each syllable, letter group or digit inside it starts.
     std::vector<std::pair<size_t, size_t>>* m_pStepLog = nullptr;

@@ -69,12 +69,12 @@ unsigned long CTranspun::transbuho(const CByteReader& src, CByteWriter& des,
     const BYTE plus = PunctCode('+');
     const BYTE stop = PunctCode('.');
 
-    while (IsAsciiPunct(src[srcindex])) {
+    while (IsAsciiPunct(src[srcindex]) && !des.full()) {
         const BYTE ch = src[srcindex];
         if (ch == '^' && transUnDefinedChar(src, des, srcindex, desindex)) return done();
 
         if (ch == '.' && src[srcindex + 1] == '.') {
-            while (src[srcindex] == '.') {
+            while (src[srcindex] == '.' && !des.full()) {
                 des.Put(stop);
                 ++srcindex;
             }

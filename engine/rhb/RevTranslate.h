@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RevTransMain.h"
+#include "StopSignal.h"
 #include "Types.h"
 
 class CRevTranslate {
@@ -38,8 +39,14 @@ public:
     void SetRevPunInit(void* pPt) { m_pRevTransMain->m_cRevTransPun.SetRevPunInit(pPt); }
     void SetDeviceQWERTY(BOOL bQWERTY) { m_pRevTransMain->SetDeviceQWERTY(bQWERTY); }
     void SetSaveBufferMode(BOOL bMode) { m_pRevTransMain->SetSaveBufferMode(bMode); }
+    // A stop requested on signal (null: none) ends a translation early, with the text of a
+    // prefix of the input. The signal belongs to the caller (a front end's call).
+    void SetStopSignal(const CStopSignal* signal) { m_pStop = signal; }
 
     std::unique_ptr<CRevTransMain> m_pRevTransMain;
+
+private:
+    const CStopSignal* m_pStop = nullptr;
 };
 
 #endif  // BRAILLE_ENGINE_RHB_REVTRANSLATE_H

@@ -19,6 +19,7 @@ CByteWriter::CByteWriter(BYTE* buffer, size_t capacity)
     if (m_nCapacity) m_pBuffer[0] = 0;
     m_bFull = m_nCapacity == 0;
     m_nAllocated = m_nCapacity;
+    m_nCheckAt = m_nAllocated;
 }
 
 CByteWriter::CByteWriter(std::vector<char>& storage, size_t capacity)
@@ -37,6 +38,22 @@ void CByteWriter::Grow(size_t need) {
     }
     m_pBuffer = reinterpret_cast<BYTE*>(v.data());
     m_nAllocated = std::min(v.size(), m_nCapacity);
+    m_nCheckAt = m_nAllocated;
+}
+
+void CByteWriter::SetStopSignal(const CStopSignal* signal) {
+    m_pStop = signal;
+    m_nCheckAt = signal != nullptr ? std::min(m_nAllocated, m_nLength + 1) : m_nAllocated;
+}
+
+bool CByteWriter::Check(size_t need) {
+    if (m_pStop != nullptr && m_pStop->Requested()) {
+        m_bFull = true;
+        return false;
+    }
+    if (need >= m_nAllocated) Grow(need + 1);
+    if (m_pStop != nullptr) m_nCheckAt = std::min(m_nAllocated, need + kStopPollBytes);
+    return true;
 }
 
 void CByteWriter::Truncate(size_t length) {

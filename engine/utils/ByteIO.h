@@ -5,7 +5,8 @@
 // CByteWriter appends to a caller's buffer of fixed capacity, or to a vector that grows as the
 // output comes up to such a capacity, and keeps it zero-terminated. An append that does not
 // fit in full is dropped and the writer becomes full; every later append is dropped as well,
-// so the buffer always holds a whole prefix of the output.
+// so the buffer always holds a whole prefix of the output. A writer given a stop signal also
+// becomes full once a stop is requested, which it looks at every few kilobytes of output.
 #ifndef BRAILLE_ENGINE_UTILS_BYTEIO_H
 #define BRAILLE_ENGINE_UTILS_BYTEIO_H
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "StopSignal.h"
 #include "Types.h"
 
 class CByteReader {
@@ -67,7 +69,7 @@ public:
             m_bFull = true;
             return false;
         }
-        if (m_nLength + n >= m_nAllocated) Grow(m_nLength + n + 1);
+        if (m_nLength + n >= m_nCheckAt && !Check(m_nLength + n)) return false;
         std::memcpy(m_pBuffer + m_nLength, bytes, n);
         m_nLength += n;
         m_pBuffer[m_nLength] = 0;
@@ -95,13 +97,21 @@ public:
     size_t capacity() const { return m_nCapacity; }
     // Bytes that still fit before the terminator.
     size_t room() const { return m_nCapacity > m_nLength ? m_nCapacity - 1 - m_nLength : 0; }
-    // True once an append was dropped for lack of room.
+    // True once an append was dropped for lack of room, or for a stop.
     bool full() const { return m_bFull; }
     const BYTE* data() const { return m_pBuffer; }
+
+    // From now on, every kStopPollBytes bytes of output, a stop requested on signal (null: none)
+    // makes the writer full.
+    void SetStopSignal(const CStopSignal* signal);
+    static constexpr size_t kStopPollBytes = 4096;
 
 private:
     // Makes room for need bytes in all in the storage (within the capacity).
     void Grow(size_t need);
+    // The slow path of an append that brings the output to need bytes: the stop signal looked
+    // at, the storage grown. False (and full) when a stop was requested.
+    bool Check(size_t need);
 
     BYTE* m_pBuffer;
     size_t m_nCapacity;
@@ -109,6 +119,10 @@ private:
     bool m_bFull = false;
     std::vector<char>* m_pStorage = nullptr;
     size_t m_nAllocated = 0;  // bytes of the buffer that exist: the capacity without storage
+    // An append that reaches this length takes the slow path: the first of m_nAllocated and the
+    // next look at the stop signal.
+    size_t m_nCheckAt = 0;
+    const CStopSignal* m_pStop = nullptr;
 };
 
 #endif  // BRAILLE_ENGINE_UTILS_BYTEIO_H

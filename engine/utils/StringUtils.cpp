@@ -193,28 +193,39 @@ void AppendKsc(const std::wstring& text, std::string& out) {
     }
 }
 
-size_t WellFormedUtf8(const char* s, size_t n, size_t* chars) {
+size_t WellFormedUtf8(const char* s, size_t n, size_t* chars, const CStopSignal* stop) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
     size_t count = 0, i = 0;
     uint32_t u = 0;
-    while (i < n) {
-        // ASCII, the common case, without the call.
-        if (b[i] < 0x80) {
-            ++i;
-        } else if (const size_t len = DecodeUtf8Char(b + i, n - i, u)) {
-            i += len;
-        } else {
-            break;
+    bool bad = false;
+    while (i < n && !bad) {
+        // Stretches between two polls of the stop signal.
+        const size_t end = stop != nullptr && n - i > kStopPollStride ? i + kStopPollStride : n;
+        while (i < end) {
+            // ASCII, the common case, without the call.
+            if (b[i] < 0x80) {
+                ++i;
+            } else if (const size_t len = DecodeUtf8Char(b + i, n - i, u)) {
+                i += len;
+            } else {
+                bad = true;
+                break;
+            }
+            ++count;
         }
-        ++count;
+        if (stop != nullptr && stop->Requested()) break;
     }
     if (chars != nullptr) *chars = count;
     return i;
 }
 
-void AppendKscAsUtf8(const char* ksc, size_t n, std::string& out) {
+void AppendKscAsUtf8(const char* ksc, size_t n, std::string& out, const CStopSignal* stop) {
     const unsigned char* k = reinterpret_cast<const unsigned char*>(ksc);
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0, poll = kStopPollStride; i < n;) {
+        if (i >= poll) {
+            if (stop != nullptr && stop->Requested()) return;
+            poll = i + kStopPollStride;
+        }
         if (k[i] < 0x80) {
             out += static_cast<char>(k[i++]);
             continue;

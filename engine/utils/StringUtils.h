@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "StopSignal.h"
+
 // In place.
 void ltrim(std::wstring& s);
 void rtrim(std::wstring& s);
@@ -92,11 +94,17 @@ inline size_t DecodeUtf8Char(const unsigned char* s, size_t n, uint32_t& u) {
 
 // The length of the longest prefix of the n bytes at s that is well-formed UTF-8 (no overlong
 // form, surrogate or value above U+10FFFF; a zero byte is a character), and its characters in
-// *chars unless chars is null.
-size_t WellFormedUtf8(const char* s, size_t n, size_t* chars);
+// *chars unless chars is null. A stop requested on stop (null: none) ends the scan early, with
+// a shorter prefix.
+size_t WellFormedUtf8(const char* s, size_t n, size_t* chars, const CStopSignal* stop = nullptr);
 
 // The n bytes of KS C 5601 text at ksc appended to out as UTF-8. A code that has no Unicode
-// form, and a lead byte without its trail byte, become U+FFFD.
-void AppendKscAsUtf8(const char* ksc, size_t n, std::string& out);
+// form, and a lead byte without its trail byte, become U+FFFD. A stop requested on stop ends
+// it early.
+void AppendKscAsUtf8(const char* ksc, size_t n, std::string& out,
+                     const CStopSignal* stop = nullptr);
+
+// How many bytes a loop that polls a stop signal goes between two polls.
+constexpr size_t kStopPollStride = 64 * 1024;
 
 #endif  // BRAILLE_ENGINE_UTILS_STRINGUTILS_H

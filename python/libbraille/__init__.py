@@ -301,8 +301,10 @@ class Translator:
             self._formatter = on
 
     def stop(self):
-        """Ends a forward(), cells(), ascii(), wrap() or positions() running in another thread:
-        it raises Stopped soon after. Does nothing when none is running."""
+        """Ends the call of this translator that runs in another thread (forward(), back(),
+        cells(), ascii(), wrap() or positions()): it raises Stopped soon after. A stop reaches
+        only the library call that runs when it is made, so a call it did not reach gives its
+        whole result; with none running it does nothing."""
         with self._stop_lock:
             if self._handle:
                 _stop(self._handle)

@@ -1,9 +1,11 @@
 """The Python package against the braille command and the contract of libbraille.h."""
 
 import os
+import random
 import subprocess
 import sys
 import threading
+import time
 
 import pytest
 
@@ -297,6 +299,39 @@ def test_stop_ends_a_running_translation():
         t.stop()
         thread.join(0.001)
     assert outcome == ["stopped"]
+    assert t.cells("점자") == "⠨⠎⠢⠨"
+
+
+def test_a_stop_never_cuts_a_result():
+    # The display of Hanja translates each reading; a stop either ends the call or misses it.
+    before = libbraille.set_log_level(libbraille.LOG_WARN)
+    t = libbraille.Translator()
+    text = "漢字 " * 50
+    start = time.perf_counter()
+    expected = {"cells": t.cells(text), "wrap": t.wrap(text)}
+    call = (time.perf_counter() - start) / 2
+    rng = random.Random(44)
+    outcomes = []
+    finished = threading.Event()
+
+    def work():
+        for _ in range(200):
+            for name in ("cells", "wrap"):
+                try:
+                    outcomes.append(getattr(t, name)(text) == expected[name])
+                except libbraille.Stopped:
+                    outcomes.append("stopped")
+        finished.set()
+
+    thread = threading.Thread(target=work)
+    thread.start()
+    while not finished.is_set():
+        t.stop()
+        time.sleep(rng.uniform(0, 3 * call))  # some stops land inside calls, some between
+    thread.join()
+    libbraille.set_log_level(before)
+    assert False not in outcomes
+    assert "stopped" in outcomes and True in outcomes
     assert t.cells("점자") == "⠨⠎⠢⠨"
 
 
