@@ -207,7 +207,6 @@ void CBrailleTransMain::TrimScratch(size_t maxBytes) {
     ReleaseIfLarge(m_ksc, maxBytes);
     ReleaseIfLarge(m_braille, maxBytes);
     ReleaseIfLarge(m_text, maxBytes);
-    ReleaseIfLarge(m_walkMarks, maxBytes);
     if (m_nCodeSize > maxBytes) {
         m_code.reset();
         m_nCodeSize = 0;
@@ -546,13 +545,17 @@ bool CBrailleTransMain::WalksOn(const CByteReader& s) {
     const size_t strides = static_cast<size_t>((end + kWalkStride - 1) / kWalkStride);
     m_walkMarks.assign((strides + 1) * 6, 0);
     BYTE* marks = m_walkMarks.data();
+    // Stopped, the marks stay unfinished: the call's result is dropped.
+    const size_t kPollStrides = 256;
     for (size_t k = 0; k < strides; ++k) {
+        if (k % kPollStrides == 0 && StopRequested()) return true;
         const ptrdiff_t low = static_cast<ptrdiff_t>(k) * kWalkStride;
         const ptrdiff_t high = std::min(end, low + kWalkStride);
         WalksBack(low, high, marks + 6 * k, out);
         if (high - low == kWalkStride) std::memcpy(marks + 6 * (k + 1), out + kWalkStride - 3, 3);
     }
     for (size_t k = strides; k-- > 0;) {
+        if (k % kPollStrides == 0 && StopRequested()) return true;
         const ptrdiff_t low = static_cast<ptrdiff_t>(k) * kWalkStride;
         const ptrdiff_t high = std::min(end, low + kWalkStride);
         std::memset(out, 0, static_cast<size_t>(high - low));
