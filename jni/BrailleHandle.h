@@ -14,7 +14,7 @@ struct braille {
     std::string ksc;
     std::string code;
     std::string text;
-    std::vector<size_t> charOfByte;
+    std::vector<uint32_t> charOfByte;
     CBrailleTransMain::StepLog steps;
     CBrailleTransMain::UnitLog units;
 };

@@ -260,6 +260,8 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
     return Guarded([&]() -> int {
         if (const int e = Forward(*b, text, len, nChars, true)) return e;
         const std::string& code = b->code;
+        // The logs keep 32-bit positions; the display reader takes no more code than this.
+        if (code.size() > kMaxCode) return BRAILLE_ETOOBIG;
         const BYTE* bytes = reinterpret_cast<const BYTE*>(code.data());
         std::string& display = b->text;
         if (flags & BRAILLE_POSITIONS_WRAPPED)
@@ -276,7 +278,7 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         // The steps' code starts, made non-decreasing in place: a step may take back output of
         // the steps before it.
         CBrailleTransMain::StepLog& steps = b->steps;
-        size_t low = code.size();
+        uint32_t low = static_cast<uint32_t>(code.size());
         for (size_t k = steps.size(); k-- > 0;) {
             if (stopped(k)) return BRAILLE_ESTOPPED;
             low = std::min(low, steps[k].second);
@@ -284,7 +286,7 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         }
         // The units that read code, moved up in order, and where each "\r\n" starts.
         CBrailleTransMain::UnitLog& units = b->units;
-        std::vector<size_t> breaks;
+        std::vector<uint32_t> breaks;
         size_t nUnits = 0;
         for (size_t k = 0; k < units.size(); ++k) {
             if (stopped(k)) return BRAILLE_ESTOPPED;
@@ -294,14 +296,14 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
                 units[nUnits++] = units[k];
         }
         units.resize(nUnits);
-        const auto stepSrc = [](const std::pair<size_t, size_t>& s) { return s.first; };
-        const auto unitCode = [](const std::pair<int, size_t>& u) {
-            return static_cast<size_t>(u.first);
-        };
+        using Step = CBrailleTransMain::StepLog::value_type;
+        using Unit = CBrailleTransMain::UnitLog::value_type;
+        const auto stepSrc = [](const Step& s) { return size_t{s.first}; };
+        const auto unitCode = [](const Unit& u) { return static_cast<size_t>(u.first); };
         // The character of a code byte: that of the step that wrote it.
         auto charOfCode = [&](size_t pos) -> size_t {
-            const ptrdiff_t k = LastAtOrBelow(
-                steps, pos, [](const std::pair<size_t, size_t>& s) { return s.second; });
+            const ptrdiff_t k =
+                LastAtOrBelow(steps, pos, [](const Step& s) { return size_t{s.second}; });
             const size_t src = k < 0 ? 0 : steps[static_cast<size_t>(k)].first;
             return src < b->charOfByte.size() ? b->charOfByte[src] : nChars - 1;
         };
@@ -321,9 +323,9 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         // Characters: the first cell of the unit holding their step's first code byte.
         // Each character's first KS C 5601 byte. A character without bytes of its own is a jamo
         // composed into the syllable before it, or a dropped byte-order mark at the start.
-        constexpr size_t kNone = SIZE_MAX;
+        constexpr uint32_t kNone = UINT32_MAX;
         const size_t n = std::min(chars, nChars);
-        std::vector<size_t> firstByte;
+        std::vector<uint32_t> firstByte;
         firstByte.reserve(n);
         while (firstByte.size() < n) {  // filled a stretch at a time, so that a stop gets in
             if (stop.Requested()) return BRAILLE_ESTOPPED;
@@ -332,7 +334,7 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         for (size_t i = 0; i < b->charOfByte.size(); ++i) {
             if (stopped(i)) return BRAILLE_ESTOPPED;
             const size_t c = b->charOfByte[i];
-            if (c < n && firstByte[c] == kNone) firstByte[c] = i;
+            if (c < n && firstByte[c] == kNone) firstByte[c] = static_cast<uint32_t>(i);
         }
         for (size_t i = 0; i < n; ++i) {
             if (firstByte[i] == kNone) firstByte[i] = i > 0 ? firstByte[i - 1] : 0;
@@ -344,7 +346,7 @@ int braille_positions(braille_t* b, const char* text, size_t len, int flags, int
         }
         for (size_t i = 0; i < n; ++i) {
             if (stopped(i)) return BRAILLE_ESTOPPED;
-            const size_t src = std::min(firstByte[i], b->ksc.size());
+            const size_t src = std::min(size_t{firstByte[i]}, b->ksc.size());
             const ptrdiff_t k = LastAtOrBelow(steps, src, stepSrc);
             const size_t pos = k < 0 ? 0 : steps[static_cast<size_t>(k)].second;
             size_t cell = m;

@@ -13,7 +13,7 @@ namespace {
 struct Case {
     const char* utf8;
     const char* ksc;  // hex
-    std::vector<size_t> charOfByte;
+    std::vector<uint32_t> charOfByte;
     std::vector<size_t> blanks;
 };
 
@@ -45,7 +45,8 @@ TEST(KscText, Utf8Text) {
     for (const Case& c : cases) {
         const std::string in(c.utf8);
         std::string ksc;
-        std::vector<size_t> charOfByte, blanks;
+        std::vector<uint32_t> charOfByte;
+        std::vector<size_t> blanks;
         Utf8ToKscText(in.data(), in.size(), ksc, &charOfByte, &blanks);
         EXPECT_EQ(Hex(ksc), Hex(Unhex(c.ksc))) << Hex(in);
         EXPECT_EQ(charOfByte, c.charOfByte) << Hex(in);

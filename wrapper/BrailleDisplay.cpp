@@ -643,7 +643,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
     if (first != nullptr) *first = m_walk;
 
     const CByteReader line = m_line;
-    std::vector<std::pair<int, size_t>>* const log = m_pUnitLog;
+    std::vector<std::pair<int32_t, uint32_t>>* const log = m_pUnitLog;
     UnitLog* const lineLog = m_pLineLog;
     std::string& unit = m_scratch.cells;
     int pos = m_walk.pos;
@@ -665,7 +665,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
             if (log != nullptr) {
                 const size_t at = out.size();
                 for (int k = 0; k < run; ++k) {
-                    log->emplace_back(pos + k, at + static_cast<size_t>(k));
+                    log->emplace_back(pos + k, static_cast<uint32_t>(at + static_cast<size_t>(k)));
                 }
             }
             out.PutRun(line.data() + pos, run);
@@ -673,7 +673,7 @@ void CBrailleDisplay::ReadRangeInto(Walk& walk, int from, int end, Text& out, Wa
         } else {
             if (last != nullptr) *last = Walk{pos, m_walk.math, m_walk.undefined};
             if (lineLog != nullptr) lineLog->emplace_back(pos, 0, out.size());
-            if (log != nullptr) log->emplace_back(pos, out.size());
+            if (log != nullptr) log->emplace_back(pos, static_cast<uint32_t>(out.size()));
             ReadUnitInto(pos, unit);
             if (!unit.empty()) out.PutUnit(unit);
             ++pos;
@@ -971,7 +971,7 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
     const size_t cellCount = static_cast<size_t>(c);
     std::string& text = m_scratch.bytes;
     UnitLog& units = m_scratch.units;
-    std::vector<std::pair<int, size_t>>* const callerLog = m_pUnitLog;
+    std::vector<std::pair<int32_t, uint32_t>>* const callerLog = m_pUnitLog;
     // The walk before the first unit of the current line. It starts from the state the call
     // found, so the markers that measuring passes on the way do not reach the text before them;
     // each line's rendering leaves it where the next line starts.
@@ -1036,12 +1036,13 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
                 if (u.first >= w.x) break;
                 const int n = std::max(u.plain, 1);
                 for (int i = 0; i < n && u.first + i < w.x; ++i) {
-                    m_pUnitLog->emplace_back(u.first + i, u.offset + i + result.size());
+                    m_pUnitLog->emplace_back(u.first + i,
+                                              static_cast<uint32_t>(u.offset + i + result.size()));
                 }
             }
         }
         AppendLine(text, !m_bWideLine, result);
-        if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(-1, result.size());
+        if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(-1, static_cast<uint32_t>(result.size()));
         result.push_back('\r');
         result.push_back('\n');
         if (w.x >= n) break;

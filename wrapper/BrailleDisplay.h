@@ -112,7 +112,7 @@ public:
     // When set, reading appends each unit it renders: (its first byte, where its display text
     // starts in the text read: in the line of ReadRange, in all the lines of Wrap). Wrap also
     // logs (-1, position) for each "\r\n" it ends a line with.
-    void SetUnitLog(std::vector<std::pair<int, size_t>>* log) { m_pUnitLog = log; }
+    void SetUnitLog(std::vector<std::pair<int32_t, uint32_t>>* log) { m_pUnitLog = log; }
 
     // Every display line of the line for the given number of cells, each followed by "\r\n". A
     // line that goes on with a number cut at the end of the line before starts with the number
@@ -234,7 +234,7 @@ private:
     // character each (a blank, a Hangul cell, an English cell inside a word), so that both pass
     // a run of them in one step.
     const uint64_t* m_pPlain = nullptr;
-    std::vector<std::pair<int, size_t>>* m_pUnitLog = nullptr;
+    std::vector<std::pair<int32_t, uint32_t>>* m_pUnitLog = nullptr;
     UnitLog* m_pLineLog = nullptr;  // inside Wrap: the log of the line it renders
 };
 

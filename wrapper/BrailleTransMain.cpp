@@ -996,7 +996,7 @@ void CBrailleTransMain::WrapLines(const BYTE* code, size_t n, Lines& lines, Unit
 // --- Operations of the reentrant interface ---------------------------------------------------
 
 void CBrailleTransMain::Utf8ToKsc(const char* utf8, size_t n, std::string& ksc,
-                                  std::vector<size_t>* charOfByte) {
+                                  std::vector<uint32_t>* charOfByte) {
     ksc.clear();
     if (charOfByte != nullptr) charOfByte->clear();
     // At most one byte per byte of UTF-8: reserved, the buffers grow without copying.

@@ -4,6 +4,7 @@
 #ifndef BRAILLE_WRAPPER_BRAILLETRANSMAIN_H
 #define BRAILLE_WRAPPER_BRAILLETRANSMAIN_H
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -191,14 +192,15 @@ public:
     // Inputs come with their lengths and hold no zero byte; nothing here writes to them.
 
     // Where each dispatch step of a forward translation started: (KS C 5601 byte, code byte).
-    using StepLog = std::vector<std::pair<size_t, size_t>>;
+    using StepLog = std::vector<std::pair<uint32_t, uint32_t>>;
     // Each display unit read: (its first code byte, where its display text starts).
-    using UnitLog = std::vector<std::pair<int, size_t>>;
+    using UnitLog = std::vector<std::pair<int32_t, uint32_t>>;
 
     // UTF-8 text (n bytes) as KS C 5601 text, normalised as forward translation normalises
     // wide text (KscText.h). With charOfByte, also the character each KS C 5601 byte comes
     // from.
-    void Utf8ToKsc(const char* utf8, size_t n, std::string& ksc, std::vector<size_t>* charOfByte);
+    void Utf8ToKsc(const char* utf8, size_t n, std::string& ksc,
+                   std::vector<uint32_t>* charOfByte);
     // Forward-translates KS C 5601 text of nChars characters into code, which grows past the
     // contract's 16 bytes per character when the braille needs it, so that nothing is cut.
     // False when StopTranslate stopped it (code then holds the braille of a prefix).

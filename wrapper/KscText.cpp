@@ -30,7 +30,8 @@ inline bool IsLvSyllable(uint32_t u) {
 
 }  // namespace
 
-CKscText::CKscText(std::string& ksc, std::vector<size_t>* charOfByte, std::vector<size_t>* blanks)
+CKscText::CKscText(std::string& ksc, std::vector<uint32_t>* charOfByte,
+                   std::vector<size_t>* blanks)
     : m_ksc(ksc), m_charOfByte(charOfByte), m_blanks(blanks) {}
 
 void CKscText::Put(uint32_t u, size_t index) {
@@ -74,7 +75,7 @@ void CKscText::Emit(uint32_t u, size_t index) {
         m_ksc += ' ';
         if (m_blanks != nullptr) m_blanks->push_back(index);
     }
-    if (m_charOfByte != nullptr) m_charOfByte->resize(m_ksc.size(), index);
+    if (m_charOfByte != nullptr) m_charOfByte->resize(m_ksc.size(), static_cast<uint32_t>(index));
 }
 
 void WideToKscText(const wchar_t* s, size_t n, std::string& ksc, std::vector<size_t>* blanks) {
@@ -95,7 +96,7 @@ void WideToKscText(const wchar_t* s, size_t n, std::string& ksc, std::vector<siz
     text.Finish();
 }
 
-void Utf8ToKscText(const char* s, size_t n, std::string& ksc, std::vector<size_t>* charOfByte,
+void Utf8ToKscText(const char* s, size_t n, std::string& ksc, std::vector<uint32_t>* charOfByte,
                    std::vector<size_t>* blanks, const CStopSignal* stop) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
     CKscText text(ksc, charOfByte, blanks);

@@ -25,7 +25,7 @@ public:
     // each byte appended the index of the character it comes from (a composed syllable: its first
     // jamo). blanks, if not null, receives the index of each character that became a blank for
     // want of a KS C 5601 form.
-    explicit CKscText(std::string& ksc, std::vector<size_t>* charOfByte = nullptr,
+    explicit CKscText(std::string& ksc, std::vector<uint32_t>* charOfByte = nullptr,
                       std::vector<size_t>* blanks = nullptr);
     CKscText(const CKscText&) = delete;
     CKscText& operator=(const CKscText&) = delete;
@@ -39,7 +39,7 @@ private:
     void Emit(uint32_t u, size_t index);
 
     std::string& m_ksc;
-    std::vector<size_t>* m_charOfByte;
+    std::vector<uint32_t>* m_charOfByte;
     std::vector<size_t>* m_blanks;
     bool m_first = true;
     // A leading jamo, or a syllable without a final, waiting for what may join it.
@@ -57,7 +57,7 @@ void WideToKscText(const wchar_t* s, size_t n, std::string& ksc,
 // byte that begins no well-formed sequence is one character without a form (a blank).
 // A stop requested on stop (null: none) ends the conversion early, with a prefix of the text.
 void Utf8ToKscText(const char* s, size_t n, std::string& ksc,
-                   std::vector<size_t>* charOfByte = nullptr, std::vector<size_t>* blanks = nullptr,
+                   std::vector<uint32_t>* charOfByte = nullptr, std::vector<size_t>* blanks = nullptr,
                    const CStopSignal* stop = nullptr);
 
 #endif  // BRAILLE_WRAPPER_KSCTEXT_H

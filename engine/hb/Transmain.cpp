@@ -108,7 +108,8 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
         const size_t stepSrc = i;
         const size_t stepDes = des.size();
         const size_t logMark = m_pStepLog != nullptr ? m_pStepLog->size() : 0;
-        if (m_pStepLog != nullptr) m_pStepLog->emplace_back(stepSrc, stepDes);
+        if (m_pStepLog != nullptr)
+            m_pStepLog->emplace_back(static_cast<uint32_t>(stepSrc), static_cast<uint32_t>(stepDes));
         const CByteReader here = src.From(i);
         bool taken = false;
         switch (FindCharType(here, info)) {
@@ -178,7 +179,7 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
 }
 
 void CTransmain::KeepStepLog(size_t mark, size_t srcEnd, size_t desEnd) {
-    std::vector<std::pair<size_t, size_t>>& log = *m_pStepLog;
+    std::vector<std::pair<uint32_t, uint32_t>>& log = *m_pStepLog;
     size_t kept = mark + 1;  // the step's own entry stays
     for (size_t k = mark + 1; k < log.size(); ++k) {
         // Stopped, the driver drops the step and its entries.

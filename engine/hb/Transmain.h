@@ -4,6 +4,7 @@
 #define BRAILLE_ENGINE_HB_TRANSMAIN_H
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -108,14 +109,15 @@ public:
     bool StopRequested() const { return m_pStop != nullptr && m_pStop->Requested(); }
     // When set, every dispatch step appends where it started: (source index, output index),
     // and the translators add where each syllable, letter group or digit inside it starts.
-    std::vector<std::pair<size_t, size_t>>* m_pStepLog = nullptr;
+    std::vector<std::pair<uint32_t, uint32_t>>* m_pStepLog = nullptr;
     // For the step log: the braille of the source byte at src, a view into the current
     // translation's source, starts at output index d.
     void LogPosition(const CByteReader& src, size_t d) {
         if (m_pStepLog == nullptr) return;
         const BYTE* base = prevSrcChars.data();
         if (src.data() < base || src.data() > base + prevSrcChars.size()) return;
-        m_pStepLog->emplace_back(static_cast<size_t>(src.data() - base), d);
+        m_pStepLog->emplace_back(static_cast<uint32_t>(src.data() - base),
+                                 static_cast<uint32_t>(d));
     }
     char cbi[5];  // 0x1C c b i 0x1F: opens a computer-braille passage
     char txi[5];  // 0x1C t x i 0x1F: closes it
