@@ -539,12 +539,30 @@ const std::vector<int>& CBrailleTransBuho::ClassPositions(int cls) const {
     if (!(m_classBuilt & bit)) {
         // Counted first: the list takes its size once, with no growth to twice it.
         const int len = Length(m_indexedLine);
-        size_t count = 0;
-        for (int q = 0; q < len; ++q) count += InClass(m_indexedLine, cls, q) ? 1 : 0;
         list.clear();
-        list.reserve(count);
-        for (int q = 0; q < len; ++q) {
-            if (InClass(m_indexedLine, cls, q)) list.push_back(q);
+        const int byte = cls == kClassLeftParen ? kLeftParen : cls == kClassGreater ? kGreater : -1;
+        if (byte >= 0) {
+            // A class of one byte value: found with memchr.
+            const BYTE* const data = m_indexedLine.data();
+            const BYTE* const end = data + len;
+            const auto each = [&](auto&& f) {
+                for (const BYTE* q = data;
+                     (q = static_cast<const BYTE*>(
+                          std::memchr(q, byte, static_cast<size_t>(end - q)))) != nullptr;
+                     ++q)
+                    f(static_cast<int>(q - data));
+            };
+            size_t count = 0;
+            each([&](int) { ++count; });
+            list.reserve(count);
+            each([&](int q) { list.push_back(q); });
+        } else {
+            size_t count = 0;
+            for (int q = 0; q < len; ++q) count += InClass(m_indexedLine, cls, q) ? 1 : 0;
+            list.reserve(count);
+            for (int q = 0; q < len; ++q) {
+                if (InClass(m_indexedLine, cls, q)) list.push_back(q);
+            }
         }
         m_classBuilt |= bit;
     }

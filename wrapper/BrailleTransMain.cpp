@@ -582,6 +582,126 @@ void CBrailleTransMain::LoadWalks(ptrdiff_t q) {
     m_walkHigh = high;
 }
 
+namespace {
+
+// Most walks end within a few cells and are walked. On the line begun, all its walks together
+// may take kWalkAllowance steps per byte of the line (each at least kShortWalk); a walk that
+// runs past what is left (a long run of wide letters, say) is answered from the line's walks
+// (WalksOn), which keeps every line linear. A walk returns kUndecided when its budget, which
+// it counts down, runs out.
+constexpr ptrdiff_t kShortWalk = 64;
+constexpr ptrdiff_t kWalkAllowance = 8;
+constexpr ptrdiff_t kNoBudget = PTRDIFF_MAX;
+constexpr int kUndecided = -1;
+
+int FirstEngWalk(const CByteReader& s, ptrdiff_t p, ptrdiff_t& budget) {
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    // Backwards: Korean before any other English, marker sequences passed over.
+    for (ptrdiff_t q = p - 1; q >= 0; --q) {
+        if (--budget < 0) return kUndecided;
+        const BYTE c = s[q];
+        if (IsMarkerAt(s, q)) {
+            // The start of an undefined-cell block ends the search.
+            if (c == BRL_UNDEFINED_OPEN) return 0;
+            continue;
+        }
+        if (IsEnglishCell(c)) return 0;
+        if (IsMarkerAt(s, q - 1) || IsMarkerAt(s, q - 2)) continue;
+        if (IsHangulCell(c)) return 1;
+    }
+    // Forwards: Korean anywhere after the unit.
+    for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
+        if (--budget < 0) return kUndecided;
+        if (IsMarkerAt(s, i)) {
+            i += s[i] == BRL_EXTENSION ? 3 : 1;
+        } else if (IsHangulCell(s[i])) {
+            return 1;
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
+int LastEngWalk(const CByteReader& s, ptrdiff_t p, ptrdiff_t& budget) {
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
+        if (--budget < 0) return kUndecided;
+        const BYTE b = s[i];
+        if (IsEnglishCell(b) || IsPunctCode(b) ||
+            (b == BRL_RESERVATION && (s[i + 1] == 0x80 || s[i + 1] == 0x81))) {
+            return 0;
+        }
+        if (b == BRL_EXTENSION) {
+            i += 3;
+        } else if (IsHangulCell(b)) {
+            return 1;
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
+int UpperWalk(const CByteReader& s, ptrdiff_t p, ptrdiff_t& budget) {
+    for (ptrdiff_t i = std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size())); i >= 0; --i) {
+        if (--budget < 0) return kUndecided;
+        if (s[i] == BRL_BLANK) return 0;
+        if (i >= 1 && s[i] == ',' && s[i - 1] == ',') return 1;
+    }
+    return 0;
+}
+
+int WordEnglishWalk(const CByteReader& s, ptrdiff_t p, ptrdiff_t& budget) {
+    const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
+    // Backwards to the start of the word: wide letters, and English cells only after them.
+    bool sawEnglish = false;
+    for (ptrdiff_t j = p; j > 0;) {
+        if (--budget < 0) return kUndecided;
+        const BYTE b = s[j - 1];
+        if (b == BRL_BLANK) break;
+        if (j >= 3 && IsWideLetter(s, j - 3)) {
+            if (sawEnglish) return 0;
+            j -= 3;
+        } else if (IsEnglishCell(b)) {
+            sawEnglish = true;
+            --j;
+        } else {
+            return 0;
+        }
+    }
+    // Forwards to the end of the word: only wide letters, up to a blank or Korean.
+    for (ptrdiff_t i = p + 3; i < len;) {
+        if (--budget < 0) return kUndecided;
+        if (IsWideLetter(s, i)) {
+            i += 3;
+        } else if (s[i] == BRL_EXTENSION) {
+            return 0;
+        } else {
+            return s[i] == BRL_BLANK || IsHangulCell(s[i]) ? 1 : 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+template <class Walk>
+int CBrailleTransMain::ShortWalk(const CByteReader& s, Walk walk) {
+    ptrdiff_t budget = kNoBudget;
+    if (!m_cTransBuho.IsIndexedLine(s)) return walk(budget);
+    if (m_walkSpentSerial != m_cTransBuho.LineSerial()) {
+        m_walkSpentSerial = m_cTransBuho.LineSerial();
+        m_walkSpent = 0;
+    }
+    const ptrdiff_t allowance = kWalkAllowance * static_cast<ptrdiff_t>(s.size());
+    budget = std::max(allowance - m_walkSpent, kShortWalk);
+    const ptrdiff_t given = budget;
+    const int result = walk(budget);
+    m_walkSpent += given - std::max<ptrdiff_t>(budget, 0);
+    return result;
+}
+
 BOOL CBrailleTransMain::IsSpecialChar(int nStartPos, BYTE* pszChars) {
     return CBrailleTransBuho::IsSpecialChar(nStartPos, pszChars);
 }
@@ -595,36 +715,16 @@ BOOL CBrailleTransMain::IsFirstEng(const CByteReader& s, int nStartPos, bool bWi
     const ptrdiff_t p = std::max(nStartPos, 0);
     if (p >= len) return false;
     if (!bWide && (!IsEnglishCell(s[p]) || IsMarkerAt(s, p))) return false;
+    const int walked = ShortWalk(s, [&](ptrdiff_t& b) { return FirstEngWalk(s, p, b); });
+    if (walked != kUndecided) return walked != 0;
     if (WalksOn(s)) {
         const BYTE back = p >= 1 ? WalkAt(p - 1) : 0;
         if (back & kWalkFirstBackEnded) return (back & kWalkFirstBackKorean) != 0;
         const ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1;
         return i < len && (WalkAt(i) & kWalkFirstAhead) != 0;
     }
-
-    // Backwards: Korean before any other English, marker sequences passed over.
-    for (ptrdiff_t q = p - 1; q >= 0; --q) {
-        const BYTE c = s[q];
-        if (IsMarkerAt(s, q)) {
-            // The start of an undefined-cell block ends the search.
-            if (c == BRL_UNDEFINED_OPEN) return false;
-            continue;
-        }
-        if (IsEnglishCell(c)) return false;
-        if (IsMarkerAt(s, q - 1) || IsMarkerAt(s, q - 2)) continue;
-        if (IsHangulCell(c)) return true;
-    }
-    // Forwards: Korean anywhere after the unit.
-    for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
-        if (IsMarkerAt(s, i)) {
-            i += s[i] == BRL_EXTENSION ? 3 : 1;
-        } else if (IsHangulCell(s[i])) {
-            return true;
-        } else {
-            ++i;
-        }
-    }
-    return false;
+    ptrdiff_t unlimited = kNoBudget;
+    return FirstEngWalk(s, p, unlimited) != 0;
 }
 
 BOOL CBrailleTransMain::IsLastEng(int nStartPos, BYTE* pszChars, bool bWide) {
@@ -636,25 +736,14 @@ BOOL CBrailleTransMain::IsLastEng(const CByteReader& s, int nStartPos, bool bWid
     const ptrdiff_t p = nStartPos;
     if (p < 0 || p >= len) return false;
     if (!bWide && !IsEnglishCell(s[p])) return false;
+    const int walked = ShortWalk(s, [&](ptrdiff_t& b) { return LastEngWalk(s, p, b); });
+    if (walked != kUndecided) return walked != 0;
     if (WalksOn(s)) {
         const ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1;
         return i < len && (WalkAt(i) & kWalkLastAhead) != 0;
     }
-    for (ptrdiff_t i = s[p] == BRL_EXTENSION ? p + 3 : p + 1; i < len;) {
-        const BYTE b = s[i];
-        if (IsEnglishCell(b) || IsPunctCode(b) ||
-            (b == BRL_RESERVATION && (s[i + 1] == 0x80 || s[i + 1] == 0x81))) {
-            return false;
-        }
-        if (b == BRL_EXTENSION) {
-            i += 3;
-        } else if (IsHangulCell(b)) {
-            return true;
-        } else {
-            ++i;
-        }
-    }
-    return false;
+    ptrdiff_t unlimited = kNoBudget;
+    return LastEngWalk(s, p, unlimited) != 0;
 }
 
 BOOL CBrailleTransMain::IsNumberSign(BYTE* pszChars, int pCurrX) {
@@ -748,14 +837,13 @@ BOOL CBrailleTransMain::CheckUpper(HANPCHAR szInput, int p) {
 
 BOOL CBrailleTransMain::CheckUpper(const CByteReader& s, int p) {
     if (p < 0) return false;
+    const int walked = ShortWalk(s, [&](ptrdiff_t& b) { return UpperWalk(s, p, b); });
+    if (walked != kUndecided) return walked != 0;
     if (WalksOn(s)) {
         return (WalkAt(std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size()))) & kWalkUpper) != 0;
     }
-    for (ptrdiff_t i = std::min<ptrdiff_t>(p, static_cast<ptrdiff_t>(s.size())); i >= 0; --i) {
-        if (s[i] == BRL_BLANK) return false;
-        if (i >= 1 && s[i] == ',' && s[i - 1] == ',') return true;
-    }
-    return false;
+    ptrdiff_t unlimited = kNoBudget;
+    return UpperWalk(s, p, unlimited) != 0;
 }
 
 namespace {
@@ -808,40 +896,15 @@ BOOL CBrailleTransMain::CheckWordEnglish(HANPCHAR szInput, int p, int nLen) {
 BOOL CBrailleTransMain::CheckWordEnglish(const CByteReader& s, int p) {
     const ptrdiff_t len = static_cast<ptrdiff_t>(s.size());
     if (p < 0) return false;
-    if (p <= len) {
-        if (WalksOn(s)) {
-            if (WalkAt(p) & kWalkWordBack) return false;
-            const ptrdiff_t i = static_cast<ptrdiff_t>(p) + 3;
-            return i >= len || (WalkAt(i) & kWalkWordAhead) != 0;
-        }
+    const int walked = ShortWalk(s, [&](ptrdiff_t& b) { return WordEnglishWalk(s, p, b); });
+    if (walked != kUndecided) return walked != 0;
+    if (p <= len && WalksOn(s)) {
+        if (WalkAt(p) & kWalkWordBack) return false;
+        const ptrdiff_t i = static_cast<ptrdiff_t>(p) + 3;
+        return i >= len || (WalkAt(i) & kWalkWordAhead) != 0;
     }
-
-    // Backwards to the start of the word: wide letters, and English cells only after them.
-    bool sawEnglish = false;
-    for (ptrdiff_t j = p; j > 0;) {
-        const BYTE b = s[j - 1];
-        if (b == BRL_BLANK) break;
-        if (j >= 3 && IsWideLetter(s, j - 3)) {
-            if (sawEnglish) return false;
-            j -= 3;
-        } else if (IsEnglishCell(b)) {
-            sawEnglish = true;
-            --j;
-        } else {
-            return false;
-        }
-    }
-    // Forwards to the end of the word: only wide letters, up to a blank or Korean.
-    for (ptrdiff_t i = static_cast<ptrdiff_t>(p) + 3; i < len;) {
-        if (IsWideLetter(s, i)) {
-            i += 3;
-        } else if (s[i] == BRL_EXTENSION) {
-            return false;
-        } else {
-            return s[i] == BRL_BLANK || IsHangulCell(s[i]);
-        }
-    }
-    return true;
+    ptrdiff_t unlimited = kNoBudget;
+    return WordEnglishWalk(s, p, unlimited) != 0;
 }
 
 BOOL CBrailleTransMain::CheckEngPrevWide(HANPCHAR szInput, int p, int nLen) {

@@ -287,6 +287,13 @@ private:
     ptrdiff_t m_walkHigh = 0;
     unsigned m_walkSerial = 0;
     CByteReader m_walkLine;
+    // A walk of IsFirstEng, IsLastEng, CheckUpper or CheckWordEnglish, walk(budget), with what
+    // is left of the line begun's allowance of steps (m_walkSpent of it spent); on another line
+    // without a bound.
+    template <class Walk>
+    int ShortWalk(const CByteReader& s, Walk walk);
+    ptrdiff_t m_walkSpent = 0;
+    unsigned m_walkSpentSerial = 0;
     // Whether s is the line begun; prepares its walks.
     bool WalksOn(const CByteReader& s);
     // The walk byte at q, 0 <= q <= the length of the line WalksOn accepted.
