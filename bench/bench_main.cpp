@@ -283,8 +283,8 @@ bool PrintRuns(bool targets) {
         "whose cost per byte grows the most shown; word wrap of one word of %zu and %zu bytes "
         "(z). ns per byte of text, best of the passes of --check-scaling, which lists every "
         "run; the cost at the larger size may be at most %.1fx that at the smaller.\n\n",
-        rows.front().smallBytes, rows.front().largeBytes, rows.size() / 4,
-        rows.back().smallBytes, rows.back().largeBytes, RunMaxRatio());
+        rows.front().smallBytes, rows.front().largeBytes, rows.size() / 4, rows.back().smallBytes,
+        rows.back().largeBytes, RunMaxRatio());
     std::printf("| operation | run | small ns/B | large ns/B | ratio |%s\n", targets ? " |" : "");
     std::printf("|---|---|---:|---:|---:|%s\n", targets ? "---|" : "");
     for (const RunRow& r : shown) {

@@ -1037,12 +1037,13 @@ void CBrailleDisplay::WrapTo(int cells, Lines& result) {
                 const int n = std::max(u.plain, 1);
                 for (int i = 0; i < n && u.first + i < w.x; ++i) {
                     m_pUnitLog->emplace_back(u.first + i,
-                                              static_cast<uint32_t>(u.offset + i + result.size()));
+                                             static_cast<uint32_t>(u.offset + i + result.size()));
                 }
             }
         }
         AppendLine(text, !m_bWideLine, result);
-        if (m_pUnitLog != nullptr) m_pUnitLog->emplace_back(-1, static_cast<uint32_t>(result.size()));
+        if (m_pUnitLog != nullptr)
+            m_pUnitLog->emplace_back(-1, static_cast<uint32_t>(result.size()));
         result.push_back('\r');
         result.push_back('\n');
         if (w.x >= n) break;

@@ -546,9 +546,8 @@ const std::vector<int>& CBrailleTransBuho::ClassPositions(int cls) const {
             const BYTE* const data = m_indexedLine.data();
             const BYTE* const end = data + len;
             const auto each = [&](auto&& f) {
-                for (const BYTE* q = data;
-                     (q = static_cast<const BYTE*>(
-                          std::memchr(q, byte, static_cast<size_t>(end - q)))) != nullptr;
+                for (const BYTE* q = data; (q = static_cast<const BYTE*>(std::memchr(
+                                                q, byte, static_cast<size_t>(end - q)))) != nullptr;
                      ++q)
                     f(static_cast<int>(q - data));
             };

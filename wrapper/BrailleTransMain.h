@@ -199,8 +199,7 @@ public:
     // UTF-8 text (n bytes) as KS C 5601 text, normalised as forward translation normalises
     // wide text (KscText.h). With charOfByte, also the character each KS C 5601 byte comes
     // from.
-    void Utf8ToKsc(const char* utf8, size_t n, std::string& ksc,
-                   std::vector<uint32_t>* charOfByte);
+    void Utf8ToKsc(const char* utf8, size_t n, std::string& ksc, std::vector<uint32_t>* charOfByte);
     // Forward-translates KS C 5601 text of nChars characters into code, which grows past the
     // contract's 16 bytes per character when the braille needs it, so that nothing is cut.
     // False when StopTranslate stopped it (code then holds the braille of a prefix).

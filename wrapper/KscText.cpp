@@ -30,8 +30,7 @@ inline bool IsLvSyllable(uint32_t u) {
 
 }  // namespace
 
-CKscText::CKscText(std::string& ksc, std::vector<uint32_t>* charOfByte,
-                   std::vector<size_t>* blanks)
+CKscText::CKscText(std::string& ksc, std::vector<uint32_t>* charOfByte, std::vector<size_t>* blanks)
     : m_ksc(ksc), m_charOfByte(charOfByte), m_blanks(blanks) {}
 
 void CKscText::Put(uint32_t u, size_t index) {

@@ -57,7 +57,7 @@ void WideToKscText(const wchar_t* s, size_t n, std::string& ksc,
 // byte that begins no well-formed sequence is one character without a form (a blank).
 // A stop requested on stop (null: none) ends the conversion early, with a prefix of the text.
 void Utf8ToKscText(const char* s, size_t n, std::string& ksc,
-                   std::vector<uint32_t>* charOfByte = nullptr, std::vector<size_t>* blanks = nullptr,
-                   const CStopSignal* stop = nullptr);
+                   std::vector<uint32_t>* charOfByte = nullptr,
+                   std::vector<size_t>* blanks = nullptr, const CStopSignal* stop = nullptr);
 
 #endif  // BRAILLE_WRAPPER_KSCTEXT_H

@@ -109,7 +109,8 @@ unsigned long CTransmain::Dispatch(const CByteReader& src, CByteWriter& des, pas
         const size_t stepDes = des.size();
         const size_t logMark = m_pStepLog != nullptr ? m_pStepLog->size() : 0;
         if (m_pStepLog != nullptr)
-            m_pStepLog->emplace_back(static_cast<uint32_t>(stepSrc), static_cast<uint32_t>(stepDes));
+            m_pStepLog->emplace_back(static_cast<uint32_t>(stepSrc),
+                                     static_cast<uint32_t>(stepDes));
         const CByteReader here = src.From(i);
         bool taken = false;
         switch (FindCharType(here, info)) {
