@@ -335,8 +335,7 @@ void PrintHeap(const std::vector<HeapRow>& rows) {
     }
 }
 
-void PrintToolMemory() {
-    const std::vector<ToolMemoryRow> rows = ToolMemory();
+void PrintToolMemory(const std::vector<ToolMemoryRow>& rows) {
     if (rows.empty()) return;
     std::printf("\n### The braille command on one long line\n\n");
     std::printf(
@@ -364,7 +363,10 @@ int Report(bool targets) {
                      HaveLiblouis() ? "" : " (liblouis: not built in or without its tables)");
         return 77;
     }
-    // Heap first: the liblouis rows then count the buffers it keeps, as in --heap alone.
+    // The tool's runs first: a child forked from a process that has grown starts with its
+    // resident set, which its peak would then count.
+    const std::vector<ToolMemoryRow> tool = ToolMemory();
+    // Heap next: the liblouis rows then count the buffers it keeps, as in --heap alone.
     const std::vector<HeapRow> heap = HeapRows();
     const bool ratesOk = PrintRates(targets);
     const bool threadsOk = PrintThreads(targets);
@@ -372,7 +374,7 @@ int Report(bool targets) {
     const bool runsOk = PrintRuns(targets);
     const bool ok = ratesOk && threadsOk && scalingOk && runsOk;
     PrintHeap(heap);
-    PrintToolMemory();
+    PrintToolMemory(tool);
     if (targets) std::printf("\ntargets: %s\n", ok ? "all met" : "MISSED");
     return (!targets || ok) && threadsOk ? 0 : 1;
 }
@@ -427,7 +429,7 @@ int main(int argc, char** argv) {
             rc = bench::heap::Available() ? 0 : 1;
             break;
         case Mode::ToolMemory:
-            bench::PrintToolMemory();
+            bench::PrintToolMemory(bench::ToolMemory());
             break;
         case Mode::Benchmarks:
             benchmark::Initialize(&argc, argv);
