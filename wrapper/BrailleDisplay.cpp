@@ -19,7 +19,7 @@ constexpr BYTE kCloseQuoteRow = 0xA1;  // 0xD6 0xA1 0xB1 / 0xAF: the closing quo
 constexpr BYTE kCloseDouble = 0xB1;
 constexpr BYTE kCloseSingle = 0xAF;
 // Bytes of code that reading passes between two looks at a stop request.
-constexpr int kStopPoll = 64 * 1024;
+constexpr int kStopPoll = static_cast<int>(kStopPollStride);
 
 bool InRange(unsigned b, unsigned lo, unsigned hi) {
     return b >= lo && b <= hi;

@@ -546,7 +546,7 @@ bool CBrailleTransMain::WalksOn(const CByteReader& s) {
     m_walkMarks.assign((strides + 1) * 6, 0);
     BYTE* marks = m_walkMarks.data();
     // Stopped, the marks stay unfinished: the call's result is dropped.
-    const size_t kPollStrides = 256;
+    const size_t kPollStrides = kStopPollStride / static_cast<size_t>(kWalkStride);
     for (size_t k = 0; k < strides; ++k) {
         if (k % kPollStrides == 0 && StopRequested()) return true;
         const ptrdiff_t low = static_cast<ptrdiff_t>(k) * kWalkStride;
