@@ -642,6 +642,11 @@ void CRevTransEng::ReadUncontracted() {
             ++cursor;
             return;
         case ';':
+            // Before capital signs the letter sign only guards the letters after a number.
+            if (Cell(cursor + 1) == ',') {
+                ++cursor;
+                return;
+            }
             signs = 1;
             break;
         case ',':
