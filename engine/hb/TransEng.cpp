@@ -73,6 +73,7 @@ struct CTransEng::WordState {
     char wordcap = 0;
     bool contracted = false;
     bool letterSigned = false;
+    bool signWritten = false;  // a letter sign stands before the word: one cell per row
     bool follow = false;      // another word or the end of the text follows a candidate
     bool nextLetter = false;  // a space and a letter follow a candidate
     int refusals = 0;         // lower-sign refusals so far
@@ -201,6 +202,15 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     if (c == ' ' && IsAsciiLetter(src[e + 1])) w.nextLetter = true;
     const bool joinedBefore = (info->flags & ENG_FLAG_JOINED) != 0;
 
+    // After a letter sign the cells are read one by one, as letters: no wordsign and no
+    // contraction of more than one cell.
+    // (A lower cell that begins the word would read as a mark there.)
+    if (w.signWritten &&
+        (t == ENG_WORD || t == ENG_LOWER_WORD || t == ENG_JOINING || row == ENG_ROW_BE ||
+         r.replace[0] == 0 || r.replace[1] != 0 ||
+         (w.pos == 0 && IsAsciiDigit(static_cast<BYTE>(r.replace[0])))))
+        return false;
+
     // 1. Position in the word.
     if (atStart) {
         if (row < ENG_ROW_FIRST_LETTER || t == ENG_INSIDE) return false;
@@ -231,6 +241,11 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
         if (t == ENG_WORD) {
             if (Equals(r.match, "us") && w.wordcap == 2) return false;
             if (IsDefendYak(r.match) && !DefendedWordsign(w, c, e, false)) return false;
+            // After an apostrophe a letter is written without its letter sign, so a one-cell
+            // wordsign there would read as the letter.
+            // So does one after a number.
+            if (w.pos == 0 && r.replace[1] == 0 && (AfterApostrophe() || prevproc == PREV_NUMBER))
+                return false;
             if ((Equals(r.match, "this") || Equals(r.match, "which")) && prevproc == PREV_PUNCT &&
                 info->prevchar == '_')
                 return false;
@@ -273,14 +288,17 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     return IsAsciiLetter(static_cast<BYTE>(info->prevchar)) && endsWord;
 }
 
+bool CTransEng::AfterApostrophe() const {
+    return NewTransmain && NewTransmain->prevSrcIndex > 0 &&
+           NewTransmain->prevSrcChars[NewTransmain->prevSrcIndex - 1] == '\'';
+}
+
 // Whether a word of one letter needs the letter sign before it (c follows the letter at e).
 bool CTransEng::SingleLetterSign(const WordState& w, int row, BYTE c, size_t e) const {
     const passinfo* info = w.info;
     const BYTE prevchar = static_cast<BYTE>(info->prevchar);
     if (c == '.') return false;  // written in capitals instead
-    if (NewTransmain && NewTransmain->prevSrcIndex > 0 &&
-        NewTransmain->prevSrcChars[NewTransmain->prevSrcIndex - 1] == '\'')
-        return false;
+    if (AfterApostrophe()) return false;
     if (info->prevproc == PREV_PUNCT && IsAsciiPunct(c)) {
         if (engtablebuf[row].type != ENG_ANYWHERE || w.letterSigned) return false;
         // Not right after a block of one undefined cell.
@@ -335,7 +353,7 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     if (w.contracted && IsYak(w.word) &&
         !(StartsWith(w.word, "St") && src[1] != 0 && src[2] == '.')) {
         des.Put(';');
-        w.letterSigned = true;
+        w.letterSigned = w.signWritten = true;
     }
     // After a number, the letters a-j would read as digits.
     const char first = ToLower(w.word[0]);
@@ -345,9 +363,13 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
                 const bool exempt = StartsWith(w.word, "cannot") || StartsWith(w.word, "day") ||
                                     StartsWith(w.word, "ever") || StartsWith(w.word, "father") ||
                                     StartsWith(w.word, "here");
-                if (!exempt) des.Put(';');
+                if (!exempt) {
+                    des.Put(';');
+                    w.signWritten = true;
+                }
             } else if (w.contracted && w.n == 1) {
                 des.Put(';');
+                w.signWritten = true;
             }
         }
         w.letterSigned = true;

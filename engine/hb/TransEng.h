@@ -71,6 +71,8 @@ private:
     bool Accept(WordState& w, int row, int m) const;
     bool DefendedWordsign(const WordState& w, BYTE c, size_t e, bool lowerSign) const;
     bool SingleLetterSign(const WordState& w, int row, BYTE c, size_t e) const;
+    // Whether the character before the word is an apostrophe.
+    bool AfterApostrophe() const;
 };
 
 #endif  // BRAILLE_ENGINE_HB_TRANSENG_H

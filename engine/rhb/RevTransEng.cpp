@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "RevTransMain.h"
+#include "TransEng.h"
 
 namespace {
 
@@ -97,6 +98,15 @@ bool IsDefendLetter(char c) {
 }
 bool IsDefendCell(char c) {
     return IsDefendLetter(c) || InList(RevEngTrans::DefendYakTB2, RevEngTrans::DEFEND_YAK2_ROWS, c);
+}
+
+// Whether cells are the letters of a short form (about, according, ...): standing alone
+// those letters are written after a letter sign, so the cells alone are the short form.
+bool IsShortForm(const char* comp, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+        if (comp[k] < 'a' || comp[k] > 'z') return false;
+    }
+    return n >= 2 && CTransEng::IsYak(comp) != nullptr;
 }
 
 // The English cells of a word as read, 0 for the bytes that are none: the same, or (for the
@@ -818,8 +828,9 @@ bool CRevTransEng::IsPassedOver(int r) const {
         default:
             break;
     }
-    // A one-letter wordsign before a full stop and a letter (an initial).
-    return info.initial && Src(after) == kFullStopCode && IsAsciiLetter(Src(after + 1));
+    // A one-letter wordsign before a full stop and a letter written in English cells (an
+    // initial: the forward translator writes its own initials as upper-case cells).
+    return info.initial && Src(after) == '4' && IsAsciiLetter(Src(after + 1));
 }
 
 char CRevTransEng::SetChar(int pos, size_t compLen) const {
@@ -947,23 +958,25 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen) const {
         const BYTE next = Src(at + 1);
         // The letter's capital or letter signs stand between it and a mark before it.
         const ptrdiff_t lead = at - (static_cast<ptrdiff_t>(cursor) - CorrectedCursor());
+        // Between marks the forward translator writes a letter with its letter sign, so there
+        // the cell alone is the word; only after an apostrophe is the letter written bare.
         const bool markBefore =
-            InSet(LastWritten(), kMarksWritten) || IsCodeOf(Src(lead - 1), kMarkCodes);
+            InSet(LastWritten(), kMarksWritten) || Src(lead - 1) == PunctCode('\'');
         const bool markAfter =
             (InSet(char(next), kClosingCellsAfter) && (next != '-' || !IsDefendLetter(cell))) ||
             IsCodeOf(next, kMarkCodes);
         if (markBefore && markAfter) return false;
         if (Src(lead - 2) == BRL_UNDEFINED && Src(lead - 1) == BRL_UNDEFINED_CLOSE) return false;
-        // A capital initial with its full stop.
-        if ((state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT) &&
-            (next == '4' || next == kFullStopCode)) {
-            return false;
-        }
+        // A capital initial with its full stop in English cells (the forward translator
+        // writes an initial as an upper-case cell).
+        if ((state == ST_CAPITAL_WORD || state == ST_CAPITAL_NEXT) && next == '4') return false;
     }
 
     if (Src(at + 1) == '-' && IsDefendCell(cell)) return true;
     // The core is the sequence; the sequence may also take closing cells (the 's of it's).
     if (core == 0 || core > compLen || std::memcmp(rest, comp, core) != 0) return false;
+    // A short form: its letters standing alone are written after a letter sign.
+    if (core == compLen && IsShortForm(comp, compLen)) return true;
     const BYTE after = Src(at + static_cast<ptrdiff_t>(core));
     if (IsDigitCode(after) || after == '_' || after == BRL_KOREAN_NUMSIGN || IsPunctCode(after)) {
         if (after == kTildeCode && core == 1 && IsDefendLetter(cell)) return true;
@@ -976,7 +989,9 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen) const {
     }
     const char wordFirst = m_word[0];
     const BYTE inputFirst = Src(m_wordStart);
-    if (BYTE(wordFirst) == inputFirst) return m_info->prevproc < PREV_NUMBER;
+    // After a number a single cell is a letter (the forward translator writes no one-cell
+    // wordsign there).
+    if (BYTE(wordFirst) == inputFirst) return m_info->prevproc < PREV_NUMBER || compLen > 1;
     // Changed by normalization, not by a letter sign.
     static const char kNormalized[][2] = {
         {'\\', '|'}, {'@', '`'}, {'[', '{'}, {']', '}'}, {'^', '~'}};
