@@ -100,13 +100,10 @@ bool IsDefendCell(char c) {
     return IsDefendLetter(c) || InList(RevEngTrans::DefendYakTB2, RevEngTrans::DEFEND_YAK2_ROWS, c);
 }
 
-// Whether cells are the letters of a short form (about, according, ...): standing alone
-// those letters are written after a letter sign, so the cells alone are the short form.
-bool IsShortForm(const char* comp, size_t n) {
-    for (size_t k = 0; k < n; ++k) {
-        if (comp[k] < 'a' || comp[k] > 'z') return false;
-    }
-    return n >= 2 && CTransEng::IsYak(comp) != nullptr;
+// Whether the forward translator writes the wordsign of text only where no mark, digit or
+// Hangul stands next to it.
+bool IsDefendedWord(const char* text) {
+    return CTransEng::IsDefendYak(text) != nullptr || CTransEng::IsDefendLowYak(text) != nullptr;
 }
 
 // The English cells of a word as read, 0 for the bytes that are none: the same, or (for the
@@ -593,7 +590,7 @@ void CRevTransEng::ReadByTable() {
             // (The rest of a whole-word condition is the match alone.)
             if (ri.afterWordChar == -wordChar) continue;
             if (!ri.always &&
-                !(ri.wholeWord ? IsMatch(engtblbuf[r].comp, compLen) : IsCorrectIdx(r))) {
+                !(ri.wholeWord ? IsMatch(engtblbuf[r].comp, compLen, engtblbuf[r].repl) : IsCorrectIdx(r))) {
                 continue;
             }
             if (ri.passedOver && IsPassedOver(r)) continue;
@@ -774,7 +771,7 @@ bool CRevTransEng::IsCorrectIdx(int r) const {
             case 'm':
                 return IsMiddle(compLen);
             case 'e':
-                return IsMatch(row.comp, compLen);
+                return IsMatch(row.comp, compLen, row.repl);
             case '~':
                 return Src(m_wordStart + cursor + 1) == kTildeCode;
             default:
@@ -942,7 +939,7 @@ bool CRevTransEng::IsMiddle(size_t compLen) const {
     return IsAsciiLetter(BYTE(LastWritten())) && !closing;
 }
 
-bool CRevTransEng::IsMatch(const char* comp, size_t compLen) const {
+bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) const {
     const int state = m_strIndex[IDX_STATE];
     if (state == ST_LETTER || state == ST_LETTER_CAPITAL || state == ST_LETTER_CAPITAL_WORD) {
         return false;
@@ -975,8 +972,12 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen) const {
     if (Src(at + 1) == '-' && IsDefendCell(cell)) return true;
     // The core is the sequence; the sequence may also take closing cells (the 's of it's).
     if (core == 0 || core > compLen || std::memcmp(rest, comp, core) != 0) return false;
-    // A short form: its letters standing alone are written after a letter sign.
-    if (core == compLen && IsShortForm(comp, compLen)) return true;
+    // The forward translator writes a whole word that it does not keep away from marks,
+    // digits and Hangul wherever the word stands (its letters alone take a letter sign),
+    // except a one-cell sign after a number.
+    if (core == compLen && !IsDefendedWord(repl)) {
+        return compLen > 1 || m_info->prevproc < PREV_NUMBER;
+    }
     const BYTE after = Src(at + static_cast<ptrdiff_t>(core));
     if (IsDigitCode(after) || after == '_' || after == BRL_KOREAN_NUMSIGN || IsPunctCode(after)) {
         if (after == kTildeCode && core == 1 && IsDefendLetter(cell)) return true;

@@ -104,7 +104,7 @@ private:
     bool IsBegging(const char* comp, size_t compLen) const;
     bool IsEnd(size_t compLen) const;
     bool IsMiddle(size_t compLen) const;
-    bool IsMatch(const char* comp, size_t compLen) const;
+    bool IsMatch(const char* comp, size_t compLen, const char* repl) const;
     // Whether cell i of the n cells str closes a word; sAfterApostrophe counts an s after an
     // apostrophe as closing.
     static bool IsTPC(const char* str, size_t n, size_t i, bool sAfterApostrophe);
