@@ -436,6 +436,10 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
             upper = c == '.';
             info->locmode = 0;
         }
+        // A capital N or Y after a letter would read as the contraction ation or ally.
+        if (*held && w.pos > 0 && IsAsciiLetter(static_cast<BYTE>(w.word[w.pos - 1])) &&
+            (rest[0] == 'n' || rest[0] == 'y'))
+            des.Put(';');
         des.PutString(held);
         if (upper)
             des.Put(static_cast<BYTE>(ToUpper(r.replace[0])));

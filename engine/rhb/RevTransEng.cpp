@@ -813,8 +813,6 @@ bool CRevTransEng::IsPassedOver(int r) const {
     switch (info.pass) {
         case PASS_COMMA_N:
             if (cursor >= 3 && std::memcmp(m_word + cursor - 3, "brl", 3) == 0) return true;
-            if (Cell(cursor - 2) == ',' && Cell(cursor - 4) == ',') return true;
-            if (Cell(cursor - 2) == ',' && Src(m_wordStart + cursor + 2) == ',') return true;
             break;
         case PASS_DASH:
             if (Cell(cursor + 1) == ';') return true;
