@@ -329,11 +329,32 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     };
     if (!info) return done(0, 0);
 
+    char word[kMaxWord + 1];
+    if (getwordstr(src, word, sizeof word, info->grade) == 0) return done(0, 0);
+    info->flags &= ~ENG_FLAG_SPACE;
+    const passinfo before = *info;
+    const size_t start = des.size();
+    const size_t logged = NewTransmain ? NewTransmain->StepLogSize() : 0;
+    bool signed_ = false;
+    unsigned long taken = TranslateWord(src, des, info, false, &signed_);
+    if (signed_) {
+        // The letters before an apostrophe that ends the English word stand alone there: a
+        // single letter or a short form's letters then take the letter sign.
+        des.Truncate(start);
+        *info = before;
+        if (NewTransmain) NewTransmain->TruncateStepLog(logged);
+        taken = TranslateWord(src, des, info, true, &signed_);
+    }
+    return done(taken, static_cast<unsigned long>(des.size() - start));
+}
+
+unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des, passinfo* info,
+                                       bool letterSign, bool* needsSign) {
+    *needsSign = false;
+    auto done = [](unsigned long taken, unsigned long /*written*/) { return taken; };
     WordState w(src, des, info);
     w.start = des.size();
     w.n = getwordstr(src, w.word, sizeof w.word, info->grade);
-    if (w.n == 0) return done(0, 0);
-    info->flags &= ~ENG_FLAG_SPACE;
     const auto written = [&] { return static_cast<unsigned long>(des.size() - w.start); };
 
     // Copy mode.
@@ -350,8 +371,8 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     w.wordcap = checkcapstatus(w.word);
 
     // Letter groups that would read as a short form ("St." excepted).
-    if (w.contracted && IsYak(w.word) &&
-        !(StartsWith(w.word, "St") && src[1] != 0 && src[2] == '.')) {
+    if (w.contracted && (letterSign || (IsYak(w.word) && !(StartsWith(w.word, "St") &&
+                                                          src[1] != 0 && src[2] == '.')))) {
         des.Put(';');
         w.letterSigned = w.signWritten = true;
     }
@@ -452,6 +473,13 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     if (w.pos == 0) {  // nothing translated (the word began with an unknown ending)
         des.Truncate(w.start);
         return done(0, 0);
+    }
+    if (w.contracted && !w.signWritten && w.pos < w.n && w.word[w.pos] == '\'') {
+        char part[kMaxWord + 1];
+        std::memcpy(part, w.word, static_cast<size_t>(w.pos));
+        part[w.pos] = 0;
+        const char one = ToLower(part[0]);
+        *needsSign = (w.pos == 1 && one != 'a' && one != 'i' && one != 'o') || IsYak(part);
     }
 
     // A word written letter for letter is shown in capitals.

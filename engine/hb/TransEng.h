@@ -65,6 +65,10 @@ public:
 
 private:
     struct WordState;
+    // transenglish for one word; with letterSign the word starts with a letter sign.
+    // *needsSign tells that the word stopped at an apostrophe after letters that need one.
+    unsigned long TranslateWord(const CByteReader& src, CByteWriter& des, passinfo* info,
+                                bool letterSign, bool* needsSign);
     // The index in use: the one handed over, or the built-in one.
     int** Index() const { return engtabindex ? engtabindex : DefaultEngIndex(); }
     int FirstRow(int first, int second) const;

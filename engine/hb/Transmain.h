@@ -112,6 +112,10 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>>* m_pStepLog = nullptr;
     // For the step log: the braille of the source byte at src, a view into the current
     // translation's source, starts at output index d.
+    size_t StepLogSize() const { return m_pStepLog ? m_pStepLog->size() : 0; }
+    void TruncateStepLog(size_t n) {
+        if (m_pStepLog && n < m_pStepLog->size()) m_pStepLog->resize(n);
+    }
     void LogPosition(const CByteReader& src, size_t d) {
         if (m_pStepLog == nullptr) return;
         const BYTE* base = prevSrcChars.data();

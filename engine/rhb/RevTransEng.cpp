@@ -954,9 +954,10 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) c
         // The letter's capital or letter signs stand between it and a mark before it.
         const ptrdiff_t lead = at - (static_cast<ptrdiff_t>(cursor) - CorrectedCursor());
         // Between marks the forward translator writes a letter with its letter sign, so there
-        // the cell alone is the word; only after an apostrophe is the letter written bare.
-        const bool markBefore =
-            InSet(LastWritten(), kMarksWritten) || Src(lead - 1) == PunctCode('\'');
+        // the cell alone is the word; after an apostrophe it writes the letter bare and no
+        // one-cell wordsign.
+        if (Src(lead - 1) == PunctCode('\'')) return false;
+        const bool markBefore = InSet(LastWritten(), kMarksWritten);
         const bool markAfter =
             (InSet(char(next), kClosingCellsAfter) && (next != '-' || !IsDefendLetter(cell))) ||
             IsCodeOf(next, kMarkCodes);
