@@ -160,8 +160,8 @@ std::pair<std::string, std::string> Difference(const std::string& a, const std::
 
 }  // namespace
 
-// Lines of the FAQ with Latin letters, English among Korean or alone: 1801 of 1813 come back
-// (debian-faq-ko 11.1). The others differ in one word each, for two reasons.
+// Lines of the FAQ with Latin letters, English among Korean or alone: all come back
+// (debian-faq-ko 11.1, 1813 lines).
 TEST_F(RoundTrip, DebianFaqLinesWithLatin) {
     const std::string& text = FaqText();
     if (text.empty()) GTEST_SKIP() << kFaqGzPath << " is missing (package debian-faq-ko)";
@@ -185,24 +185,6 @@ TEST_F(RoundTrip, DebianFaqLinesWithLatin) {
         }
     }
     std::sort(differences.begin(), differences.end());
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        // A capital N after a letter, ",n", reads "ation" (rcN.d, VersionNumber).
-        {"N", "ation"},
-        {"N", "ation"},
-        {"Number>-<DebianRevisionN", "ationumber>-<DebianRevisionation"},
-        // ation after capitals is written ",n", which between capitals reads N.
-        {"ation", "N"},
-        // A word written as its one-letter wordsign between marks (ftp.us.debian, get-go.,
-        // libfoo.so.xyz, /it/) reads back as the letter.
-        {"it", "x"},
-        {"o", ""},
-        {"o", ""},
-        {"s", ""},
-        {"s", ""},
-        {"s", ""},
-        {"s", ""},
-        {"s", ""},
-    };
     EXPECT_GE(lines, 1800u);
-    EXPECT_EQ(differences, expected);
+    for (const auto& d : differences) ADD_FAILURE() << d.first << " reads back as " << d.second;
 }

@@ -458,7 +458,7 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
             info->locmode = 0;
         }
         // A capital N or Y after a letter would read as the contraction ation or ally.
-        if (*held && w.pos > 0 && IsAsciiLetter(static_cast<BYTE>(w.word[w.pos - 1])) &&
+        if (w.contracted && *held && w.pos > 0 && IsAsciiLetter(static_cast<BYTE>(w.word[w.pos - 1])) &&
             (rest[0] == 'n' || rest[0] == 'y'))
             des.Put(';');
         des.PutString(held);
