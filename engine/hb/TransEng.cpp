@@ -244,7 +244,8 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
             // After an apostrophe a letter is written without its letter sign, so a one-cell
             // wordsign there would read as the letter.
             // So does one after a number.
-            if (w.pos == 0 && r.replace[1] == 0 && (AfterApostrophe() || prevproc == PREV_NUMBER))
+            if (w.pos == 0 && r.replace[1] == 0 &&
+                (AfterApostrophe() || prevproc == PREV_NUMBER || info->prevchar == '@'))
                 return false;
             if ((Equals(r.match, "this") || Equals(r.match, "which")) && prevproc == PREV_PUNCT &&
                 info->prevchar == '_')

@@ -123,7 +123,8 @@ constexpr CellMap kTableCells = MakeCellMap("{|}~`", "[\\]^@");
 // The marks before and after a one-letter word that keep it from reading as its wordsign.
 constexpr char kMarksWritten[] = ":;?\",.!()-'";
 constexpr char kMarkCodes[] = "!\"'(),-./:;?";
-constexpr char kMarkCodesAfter[] = "!\"'(),-./:;?[]_";
+// The signs of computer text next to which no wordsign is written.
+constexpr char kShutOut[] = "#$%&<>[\\]^_{|}~@`";
 constexpr char kClosingCellsAfter[] = "32814067-'";
 
 // How a cell closes a word (IsTPC).
@@ -977,14 +978,16 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) c
     if (core == compLen && !IsDefendedWord(repl)) {
         return compLen > 1 || m_info->prevproc < PREV_NUMBER;
     }
+    // The forward translator keeps a defended wordsign away from a digit and from the signs
+    // of computer text after it, and from a number or an at sign before it.
     const BYTE after = Src(at + static_cast<ptrdiff_t>(core));
-    if (IsDigitCode(after) || after == '_' || after == BRL_KOREAN_NUMSIGN || IsPunctCode(after)) {
-        if (after == kTildeCode && core == 1 && IsDefendLetter(cell)) return true;
-        if (!IsCodeOf(after, kMarkCodesAfter)) return false;
+    if (after == kTildeCode && core == 1 && IsDefendLetter(cell)) return true;
+    if (IsDigitCode(after) || after == '_' || after == BRL_KOREAN_NUMSIGN ||
+        IsCodeOf(after, kShutOut)) {
+        return false;
     }
     const BYTE before = Src(at - 1);
-    if ((before == BRL_KOREAN_NUMSIGN || IsDigitCode(before) || IsPunctCode(before)) &&
-        !IsCodeOf(before, kMarkCodes)) {
+    if (before == BRL_KOREAN_NUMSIGN || IsDigitCode(before) || before == PunctCode('@')) {
         return false;
     }
     const char wordFirst = m_word[0];
