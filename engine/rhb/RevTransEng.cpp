@@ -950,10 +950,10 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) c
     const ptrdiff_t at = m_wordStart + static_cast<ptrdiff_t>(cursor);  // input index of the cell
     const char cell = rest[0];
 
+    // The word's capital or letter signs stand between it and a mark before it.
+    const ptrdiff_t lead = at - (static_cast<ptrdiff_t>(cursor) - CorrectedCursor());
     if (core == 1 && IsAsciiLetter(BYTE(cell))) {
         const BYTE next = Src(at + 1);
-        // The letter's capital or letter signs stand between it and a mark before it.
-        const ptrdiff_t lead = at - (static_cast<ptrdiff_t>(cursor) - CorrectedCursor());
         // Between marks the forward translator writes a letter with its letter sign, so there
         // the cell alone is the word; after an apostrophe it writes the letter bare and no
         // one-cell wordsign.
@@ -986,7 +986,7 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) c
         IsCodeOf(after, kShutOut)) {
         return false;
     }
-    const BYTE before = Src(at - 1);
+    const BYTE before = Src(lead - 1);
     if (before == BRL_KOREAN_NUMSIGN || IsDigitCode(before) || before == PunctCode('@')) {
         return false;
     }
