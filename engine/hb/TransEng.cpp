@@ -74,6 +74,7 @@ struct CTransEng::WordState {
     bool contracted = false;
     bool letterSigned = false;
     bool signWritten = false;  // a letter sign stands before the word: one cell per row
+    bool joiningSign = false;  // the word is written as a joining wordsign
     bool follow = false;      // another word or the end of the text follows a candidate
     bool nextLetter = false;  // a space and a letter follow a candidate
     int refusals = 0;         // lower-sign refusals so far
@@ -256,7 +257,8 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     // 4. Joining context: the flag lasts until the next row that gets this far.
     if (joinedBefore) {
         info->flags &= ~ENG_FLAG_JOINED;
-        if (endsWord && IsOneOf(r.replace, {"8", "9", "0"})) return false;
+        // (Nor were and enough: after the joined word no space would let them read as words.)
+        if (endsWord && IsOneOf(r.replace, {"8", "9", "0", "7", "5"})) return false;
     }
 
     // 5. Lower signs.
@@ -272,6 +274,7 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     if (t == ENG_JOINING) {
         if (w.follow) {
             info->flags |= ENG_FLAG_JOINED;
+            w.joiningSign = !joinedBefore;
             return !joinedBefore;
         }
         info->flags &= ~ENG_FLAG_JOINED;
@@ -508,7 +511,8 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
     // Joining words take the space after them.
     size_t taken = pos;
     if (w.contracted && src[pos] == ' ' && IsLetterOrDigit(src[pos + 1])) {
-        bool join = IsOneOf(w.word, {"by", "to", "into"});
+        // (A joining word written in letters keeps its space.)
+        bool join = w.joiningSign && IsOneOf(w.word, {"by", "to", "into"});
         if (!join && IsOneOf(w.word, {"and", "for", "of", "with"})) {
             char next[kMaxWord + 1];
             getwordstr(src.From(pos + 1), next, sizeof next, info->grade);

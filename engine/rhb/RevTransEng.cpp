@@ -407,7 +407,7 @@ int CRevTransEng::TransEnglish(const CByteReader& src, CByteWriter& des, passinf
         } else if (m_wordLen == 3 && std::memcmp(m_word, ",/", 2) == 0 &&
                    BYTE(m_word[2]) == kFullStopCode) {
             Emit("St.", 3);
-        } else {
+        } else if (!(m_bYakja && !m_bContinued && !m_bCut && ReadJoinedWords())) {
             ConvEngByTbl();
         }
 
@@ -479,6 +479,25 @@ int CRevTransEng::FindCurrWord() {
     }
     m_strIndex[IDX_END] = static_cast<int>(p);
     return start;
+}
+
+bool CRevTransEng::ReadJoinedWords() {
+    // The forward translator joins and, for, of, with to a following the, a, of, and, and
+    // goes on joining from of and and: the cells of such a run read as its words.
+    const size_t n = m_wordLen;
+    if (n < 2 || !InSet(m_word[0], "&=()") || !InSet(m_word[n - 1], "!a(&")) return false;
+    for (size_t k = 1; k + 1 < n; ++k) {
+        if (!InSet(m_word[k], "(&")) return false;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0) Emit(' ');
+        const char c = m_word[k];
+        const char* word = c == '&' ? "and" : c == '=' ? "for" : c == '(' ? "of"
+                         : c == ')' ? "with" : c == '!' ? "the" : "a";
+        Emit(word, std::strlen(word));
+    }
+    m_strIndex[IDX_CURSOR] = static_cast<int>(n);
+    return true;
 }
 
 void CRevTransEng::ConvEngByTbl() {

@@ -51,6 +51,8 @@ private:
     // table, m_bYakja, in the table's form). Returns the input index at which it starts.
     int FindCurrWord();
     // Translates mCurrWord by the table into mConvWord.
+    // Reads a word of joined wordsigns (and the, for of the, ...); false when it is none.
+    bool ReadJoinedWords();
     void ConvEngByTbl();
     // Reads mCurrWord from the cursor to its end (or a stop): at each position the first row
     // that matches and whose condition holds writes its text; a cell no row takes, itself.
