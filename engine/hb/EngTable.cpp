@@ -32,7 +32,7 @@ const engtablet engtablebuf[ENG_TABLE_ROWS] = {
     {1, "aeration", "aer,n"},
     {1, "aerial", "aerial"},
     {1, "aero", "aero"},
-    {2, "afofl", "af(,l"},
+    {2, "afofl", "af(l"},
     {1, "aftereffe", "aft}e6e"},
     {1, "afterimage", "aft}image"},
     {1, "afternoon", "afn"},

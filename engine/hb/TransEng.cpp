@@ -230,7 +230,7 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
         if (t == ENG_INSIDE || t == ENG_START_PREFIX) return false;
         if (t == ENG_START && Equals(r.match, "in")) return false;
         if (row == ENG_ROW_BE && joinedBefore) return false;
-        if (w.pos == 0 && (Equals(r.match, "by") || Equals(r.match, "to")) &&
+        if (w.pos == 0 && (Equals(r.match, "by") || Equals(r.match, "to") || Equals(r.match, "into")) &&
             OnlyBlanksFollow(src, e))
             return false;
         info->flags &= ~ENG_FLAG_ARTICLE;
@@ -251,6 +251,10 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
             if ((Equals(r.match, "this") || Equals(r.match, "which")) && prevproc == PREV_PUNCT &&
                 info->prevchar == '_')
                 return false;
+            // Still with a capital before a full stop would read as St.
+            if (Equals(r.match, "still") && w.pos == 0 && IsUpper(static_cast<char>(src[0])) &&
+                !IsUpper(static_cast<char>(src[1])) && c == '.')
+                return false;
         }
     }
 
@@ -261,9 +265,9 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
         if (endsWord && IsOneOf(r.replace, {"8", "9", "0", "7", "5"})) return false;
     }
 
-    // 5. Lower signs.
+    // 5. Lower signs (not after a number either: there they would read as marks).
     if (row == ENG_ROW_BE || t == ENG_LOWER_WORD) {
-        if (prevproc == PREV_PUNCT || IsAsciiPunct(c) ||
+        if (prevproc == PREV_PUNCT || prevproc == PREV_NUMBER || IsAsciiPunct(c) ||
             (c == ' ' && IsHangulLeadByte(src[e + 1])) || (w.refusals == 0 && c != 0 && c != ' ')) {
             ++w.refusals;
             return false;
@@ -272,6 +276,7 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
 
     // 6. Joining words.
     if (t == ENG_JOINING) {
+        if (prevproc == PREV_NUMBER) return false;
         if (w.follow) {
             info->flags |= ENG_FLAG_JOINED;
             w.joiningSign = !joinedBefore;
