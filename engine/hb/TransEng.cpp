@@ -291,6 +291,9 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     if (t == ENG_START_PREFIX && Equals(r.match, "tabl") && src[e] == 'e' && src[e + 1] != 'a')
         return false;
 
+    // according ending a longer word would read as the letters ac (cardiac).
+    if (w.pos > 0 && endsWord && Equals(r.match, "according")) return false;
+
     // 8.
     if (row == ENG_ROW_COM) return info->prevchar == '-' || c == '-' || c == '\'';
     if (row >= ENG_ROW_FIRST_LETTER) return true;
@@ -483,12 +486,15 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
         des.Truncate(w.start);
         return done(0, 0);
     }
-    if (w.contracted && !w.signWritten && w.pos < w.n && w.word[w.pos] == '\'') {
+    const char* apostrophe = std::strchr(w.word, '\'');
+    if (w.contracted && !w.signWritten && apostrophe && apostrophe > w.word) {
+        // Before an apostrophe that ends the English word, or before an ending ('s).
+        const size_t k = static_cast<size_t>(apostrophe - w.word);
         char part[kMaxWord + 1];
-        std::memcpy(part, w.word, static_cast<size_t>(w.pos));
-        part[w.pos] = 0;
+        std::memcpy(part, w.word, k);
+        part[k] = 0;
         const char one = ToLower(part[0]);
-        *needsSign = (w.pos == 1 && one != 'a' && one != 'i' && one != 'o') || IsYak(part);
+        *needsSign = (k == 1 && one != 'a' && one != 'i' && one != 'o') || IsYak(part);
     }
 
     // A word written letter for letter is shown in capitals.

@@ -100,6 +100,16 @@ bool IsDefendCell(char c) {
     return IsDefendLetter(c) || InList(RevEngTrans::DefendYakTB2, RevEngTrans::DEFEND_YAK2_ROWS, c);
 }
 
+// Whether cells are one of the endings the forward translator writes after a word: 'd 'll
+// 'm 's 't 're 've.
+bool IsEnding(const char* s, size_t n) {
+    static const char* const kEndings[] = {"'d", "'ll", "'m", "'s", "'t", "'re", "'ve"};
+    for (const char* e : kEndings) {
+        if (std::strlen(e) == n && std::memcmp(s, e, n) == 0) return true;
+    }
+    return false;
+}
+
 // Whether the forward translator writes the wordsign of text only where no mark, digit or
 // Hangul stands next to it.
 bool IsDefendedWord(const char* text) {
@@ -839,6 +849,9 @@ bool CRevTransEng::IsPassedOver(int r) const {
             break;
         case PASS_AC:
             if (Cell(cursor - 1) == '\\') return true;
+            // ac ending a longer word is its letters (cardiac): the forward translator writes
+            // according there in letters.
+            if (std::strcmp(engtblbuf[r].comm, "cd") == 0) return true;
             break;
         default:
             break;
@@ -939,10 +952,13 @@ bool CRevTransEng::IsBegging(const char* comp, size_t compLen) const {
 }
 
 bool CRevTransEng::IsEnd(size_t compLen) const {
-    // The sequence at the cursor is the last of the core.
+    // The sequence at the cursor is the last of the core, or only an ending follows it
+    // (boyfriend's, could've).
     if (m_bCut) return false;
+    const size_t cursor = static_cast<size_t>(m_strIndex[IDX_CURSOR]);
     const size_t t = SetEndPosition(m_word, m_wordLen, false);
-    return static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen == t;
+    return cursor + compLen == t ||
+           (cursor + compLen < t && IsEnding(m_word + cursor + compLen, t - cursor - compLen));
 }
 
 bool CRevTransEng::IsMiddle(size_t compLen) const {
@@ -965,7 +981,7 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) c
     const size_t cursor = static_cast<size_t>(m_strIndex[IDX_CURSOR]);
     if (cursor >= m_wordLen || m_bCut || m_bContinued) return false;
     const char* rest = m_word + cursor;
-    const size_t core = SetEndPosition(rest, m_wordLen - cursor, true);
+    size_t core = SetEndPosition(rest, m_wordLen - cursor, true);
     const ptrdiff_t at = m_wordStart + static_cast<ptrdiff_t>(cursor);  // input index of the cell
     const char cell = rest[0];
 
@@ -990,6 +1006,10 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) c
 
     if (Src(at + 1) == '-' && IsDefendCell(cell)) return true;
     // The core is the sequence; the sequence may also take closing cells (the 's of it's).
+    if (core > compLen && std::memcmp(rest, comp, compLen) == 0 &&
+        IsEnding(rest + compLen, core - compLen)) {
+        core = compLen;  // the word and an ending (could've)
+    }
     if (core == 0 || core > compLen || std::memcmp(rest, comp, core) != 0) return false;
     // The forward translator writes a whole word that it does not keep away from marks,
     // digits and Hangul wherever the word stands (its letters alone take a letter sign),
