@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "RevEngTable.h"
 #include "StringUtils.h"
 #include "Transmain.h"
 
@@ -56,6 +57,69 @@ const char* FindSlot(const char (&table)[Rows][Slot], const char* word) {
         if (table[k][0] == lower[0] && Equals(lower, table[k])) return table[k];
     }
     return nullptr;
+}
+
+// The letters of contracted cells, for the cells the short forms use.
+bool LettersOfCells(const char* cells, char* out, size_t size) {
+    size_t n = 0;
+    for (const char* c = cells; *c; ++c) {
+        const char* letters = *c == '*'                   ? "ch"
+                              : *c == '/'                 ? "st"
+                              : *c == '%'                 ? "sh"
+                              : *c == '?'                 ? "th"
+                              : *c == ':'                 ? "wh"
+                              : (*c == ']' || *c == '}')  ? "er"
+                              : (*c == '\\' || *c == '|') ? "ou"
+                              : *c == '"' && c[1] == 'o'  ? "one"
+                                                          : nullptr;
+        if (*c == '"' && c[1] == 'o') ++c;
+        char one[2] = {*c, 0};
+        if (!letters) {
+            if (!IsLower(*c)) return false;
+            letters = one;
+        }
+        const size_t k = std::strlen(letters);
+        if (n + k >= size) return false;
+        std::memcpy(out + n, letters, k);
+        n += k;
+    }
+    out[n] = 0;
+    return true;
+}
+
+// The rows of short forms (about ab, much m*): their cells, read as letters, are a letter group
+// that standing alone takes the letter sign.
+struct ShortForms {
+    bool row[ENG_TABLE_ROWS] = {};
+    ShortForms() {
+        for (int r = 0; r < ENG_TABLE_ROWS; ++r) {
+            const engtablet& t = engtablebuf[r];
+            char letters[CTransEng::kMaxWord + 1];
+            row[r] = (t.type == ENG_ANYWHERE || t.type == ENG_START) && t.match[1] != 0 &&
+                     !Equals(t.match, t.replace) &&
+                     LettersOfCells(t.replace, letters, sizeof letters) &&
+                     CTransEng::IsYak(letters) != nullptr;
+        }
+    }
+};
+bool IsShortFormRow(int row) {
+    static const ShortForms forms;
+    return row >= 0 && row < ENG_TABLE_ROWS && forms.row[row];
+}
+
+// Whether the backward table reads a word beginning with word[0..end) as one compound
+// (hereafter, roundabout): a row not after a letter whose text is a word that long or longer
+// and begins the word.
+bool ReadAsCompound(const char* word, size_t end) {
+    for (const RevEngTable& r : engtblbuf) {
+        if (std::strncmp(r.comm, "xc", 2) != 0) continue;
+        const size_t n = std::strlen(r.repl);
+        if (n < end || n < 4) continue;
+        size_t k = 0;
+        while (k < n && word[k] != 0 && ToLower(word[k]) == r.repl[k]) ++k;
+        if (k == n) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -289,6 +353,12 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     // 7. Exceptions.
     if (t == ENG_START && Equals(r.match, "unbl") && src.StartsWith(e, "ess", 3)) return false;
     if (t == ENG_START_PREFIX && Equals(r.match, "tabl") && src[e] == 'e' && src[e + 1] != 'a')
+        return false;
+
+    // A short form stands only as a word (or before an ending such as 's): inside a longer
+    // word its cells would read as letters.
+    if (IsShortFormRow(row) && !(atStart && !IsAsciiLetter(c)) &&
+        !ReadAsCompound(w.word, e))
         return false;
 
     // according ending a longer word would read as the letters ac (cardiac).
