@@ -108,13 +108,13 @@ bool IsShortFormRow(int row) {
 }
 
 // Whether the backward table reads a word beginning with word[0..end) as one compound
-// (hereafter, roundabout): a row not after a letter whose text is a word that long or longer
-// and begins the word.
-bool ReadAsCompound(const char* word, size_t end) {
+// (hereafter, roundabout): a row not after a letter whose text begins the word and takes in
+// the short form that starts at pos (longer than it when it starts the word).
+bool ReadAsCompound(const char* word, size_t pos, size_t end) {
     for (const RevEngTable& r : engtblbuf) {
         if (std::strncmp(r.comm, "xc", 2) != 0) continue;
         const size_t n = std::strlen(r.repl);
-        if (n < end || n < 4) continue;
+        if (n < end || n < 4 || (pos == 0 && n == end)) continue;
         size_t k = 0;
         while (k < n && word[k] != 0 && ToLower(word[k]) == r.repl[k]) ++k;
         if (k == n) return true;
@@ -358,7 +358,7 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     // A short form stands only as a word (or before an ending such as 's): inside a longer
     // word its cells would read as letters.
     if (IsShortFormRow(row) && !(atStart && !IsAsciiLetter(c)) &&
-        !ReadAsCompound(w.word, e))
+        !ReadAsCompound(w.word, static_cast<size_t>(w.pos), e))
         return false;
 
     // according ending a longer word would read as the letters ac (cardiac).
