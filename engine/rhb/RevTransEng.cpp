@@ -965,7 +965,10 @@ bool CRevTransEng::IsMiddle(size_t compLen) const {
     const size_t after = static_cast<size_t>(m_strIndex[IDX_CURSOR]) + compLen;
     bool closing;
     if (after < m_wordLen || !m_bCut) {
-        closing = IsTPC(m_word, m_wordLen, after, false);
+        // A cell that could close the word closes it only in the run that ends it (the ea
+        // before the time sign of teatime is inside the word).
+        closing = IsTPC(m_word, m_wordLen, after, false) &&
+                  after >= SetEndPosition(m_word, m_wordLen, false);
     } else {
         const char pair[2] = {Cell(static_cast<ptrdiff_t>(after) - 1), NextCell(after)};
         closing = IsTPC(pair, 2, 1, false);
