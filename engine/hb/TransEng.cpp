@@ -95,7 +95,9 @@ struct ShortForms {
         for (int r = 0; r < ENG_TABLE_ROWS; ++r) {
             const engtablet& t = engtablebuf[r];
             char letters[CTransEng::kMaxWord + 1];
+            // (One-cell group signs such as sh and st are no short forms.)
             row[r] = (t.type == ENG_ANYWHERE || t.type == ENG_START) && t.match[1] != 0 &&
+                     t.replace[0] != 0 && t.replace[1] != 0 &&
                      !Equals(t.match, t.replace) &&
                      LettersOfCells(t.replace, letters, sizeof letters) &&
                      CTransEng::IsYak(letters) != nullptr;
@@ -118,6 +120,48 @@ bool ReadAsCompound(const char* word, size_t pos, size_t end) {
         size_t k = 0;
         while (k < n && word[k] != 0 && ToLower(word[k]) == r.repl[k]) ++k;
         if (k == n) return true;
+    }
+    return false;
+}
+
+// Whether the backward table would read the cells at the start of a word (after its capital
+// signs) as the beginning of a compound that the word is not (nonsuch in nonscheduled): a row
+// not after a letter, with any cells after it, whose text does not begin the word.
+struct CompoundRows {
+    // The rows of at least two cells, by their first cell, each list ended by -1.
+    short first[128] = {};
+    short rows[REV_ENG_ROWS + 128] = {};
+    CompoundRows() {
+        size_t used = 0;
+        for (int c = 0; c < 128; ++c) {
+            first[c] = static_cast<short>(used);
+            for (int r = 0; r < REV_ENG_ROWS; ++r) {
+                const RevEngTable& row = engtblbuf[r];
+                if (BYTE(row.comp[0]) == c && row.comp[1] != 0 &&
+                    (Equals(row.comm, "xca") || Equals(row.comm, "xcb")))
+                    rows[used++] = static_cast<short>(r);
+            }
+            rows[used++] = -1;
+        }
+    }
+};
+
+bool MisreadAsCompound(const CByteWriter& des, size_t start, const char* word) {
+    static const CompoundRows compounds;
+    size_t at = start;
+    while (at < des.size() && des[static_cast<ptrdiff_t>(at)] == ',') ++at;
+    if (at >= des.size() || des[static_cast<ptrdiff_t>(at)] >= 128) return false;
+    for (const short* r = compounds.rows + compounds.first[des[static_cast<ptrdiff_t>(at)]];
+         *r >= 0; ++r) {
+        const RevEngTable& row = engtblbuf[*r];
+        const size_t n = std::strlen(row.comp);
+        if (at + n > des.size()) continue;
+        size_t k = 0;
+        while (k < n && des[static_cast<ptrdiff_t>(at + k)] == static_cast<BYTE>(row.comp[k])) ++k;
+        if (k < n) continue;
+        size_t m = 0;
+        while (row.repl[m] != 0 && ToLower(word[m]) == row.repl[m]) ++m;
+        if (row.repl[m] != 0 && row.repl[m] != ' ') return true;  // (into takes its space)
     }
     return false;
 }
@@ -362,7 +406,7 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
         return false;
 
     // according ending a longer word would read as the letters ac (cardiac).
-    if (w.pos > 0 && endsWord && Equals(r.match, "according")) return false;
+    if (w.pos > 0 && endsWord && std::memcmp(r.match, "according", 10) == 0) return false;
 
     // 8.
     if (row == ENG_ROW_COM) return info->prevchar == '-' || c == '-' || c == '\'';
@@ -419,6 +463,10 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     const size_t logged = NewTransmain ? NewTransmain->StepLogSize() : 0;
     bool signed_ = false;
     unsigned long taken = TranslateWord(src, des, info, false, &signed_);
+    if (!signed_ && info->grade == 1 && des.size() > start && des[static_cast<ptrdiff_t>(start)] != ';' &&
+        MisreadAsCompound(des, start, word)) {
+        signed_ = true;
+    }
     if (signed_) {
         // The letters before an apostrophe that ends the English word stand alone there: a
         // single letter or a short form's letters then take the letter sign.
@@ -478,7 +526,7 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
         w.letterSigned = true;
     }
     // The prefix be.
-    if (w.contracted && StartsWith(w.word, "be")) {
+    if (w.contracted && !w.signWritten && StartsWith(w.word, "be")) {
         if (StartsWith(w.word, "benefic")) {
             des.PutString("be");
             w.pos = 2;
@@ -505,7 +553,7 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
             rest[0] = ToLower(rest[0]);
             held = ",";
         }
-        if (w.contracted && Equals(rest, "table")) {
+        if (w.contracted && !w.signWritten && Equals(rest, "table")) {
             des.PutString(held);
             des.PutString("ta#");
             return done(static_cast<unsigned long>(w.pos + 5), written());
