@@ -48,7 +48,7 @@ LONGEST = 5  # kLongestDecomposition in Decompositions.h
 TELLING_ROWS = {
     0x00A0: " ", 0x00C5: "A", 0x00E9: "e", 0x00F1: "n", 0x00FC: "u", 0x01D6: "u",
     0x1E9B: "s", 0xFB01: "fi", 0xFB03: "ffi", 0x1D400: "A", 0x3318: "\u30B0\u30E9\u30E0",
-    0xFFA1: "\u3131", 0x2153: None, 0x0301: None, 0x00AF: None, 0x2003: " ", 0x00C6: None, 0x212B: None,
+    0xFFA1: "\u3131", 0x2155: None, 0x0301: None, 0x00AF: None, 0x2003: " ", 0x00C6: None, 0x212B: None,
 }
 PER_LINE = {"keys": 8, "at": 11, "pool": 11}
 
