@@ -69,7 +69,7 @@ TEST(KscText, Decompositions) {
     };
     const DecompositionCase cases[] = {
         {"café", "63 61 66 65", {0, 1, 2, 3}, {}, {3}},
-        {"Åǖ", "41 75", {0, 1}, {}, {0, 1}},     // recursive: ǖ is ü and a macron
+        {"Åǖ", "41 75", {0, 1}, {}, {0, 1}},  // recursive: ǖ is ü and a macron
         {"aﬃb", "61 66 66 69 62", {0, 1, 1, 1, 2}, {}, {1}},
         {"\U0001D400\u00A0x", "41 20 78", {0, 1, 2}, {}, {0, 1}},  // 𝐀, the no-break space
         // Recursion stops at a character of code page 949: ㌘ is グラム with its voiced グ, the

@@ -92,8 +92,10 @@ characters 20-5F, each line ended by CR LF and each page by a form feed.
 Bad input is reported on standard error with its file, line and column, and the rest of the
 line is translated. In text, a byte (or CP949 pair) that stands for no character and a NUL
 character are read as U+FFFD, and each character without braille (not in KS C 5601, an emoji
-say) as one blank; Unicode's spaces are blanks without a message. Text that is not UTF-8 but
-reads as CP949 gets a hint. back reads a character that is no cell (or not braille ASCII) as a
+say) as one blank; Unicode's spaces are blanks without a message. A letter that KS C 5601
+lacks but whose Unicode decomposition it holds once the accents are dropped is written as
+that (é as e, ﬁ as fi) with a note, which is no bad input. Text that is not UTF-8 but reads as
+CP949 gets a hint. back reads a character that is no cell (or not braille ASCII) as a
 blank cell; in hex it leaves out a bad pair, a byte 00 or 0A, and names each byte that is no
 braille code (the reading skips it, a byte 80 or more with the byte after it). Cells are read
 back as a best effort: what they cannot tell apart is not reported. The library's log lines
