@@ -3,6 +3,7 @@
 get_filename_component(BRAILLE_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(BRAILLE_LIBRARY_SOURCES
   ${BRAILLE_SOURCE_ROOT}/engine/utils/ByteIO.cpp
+  ${BRAILLE_SOURCE_ROOT}/engine/utils/Decompositions.cpp
   ${BRAILLE_SOURCE_ROOT}/engine/utils/Ksc5601Tables.cpp
   ${BRAILLE_SOURCE_ROOT}/engine/utils/PlatformLog.cpp
   ${BRAILLE_SOURCE_ROOT}/engine/utils/StringUtils.cpp

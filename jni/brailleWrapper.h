@@ -30,10 +30,12 @@ BRAILLE_API void Braille_SetFormatter(bool formatter);
 /* Translates the zero-terminated wide text into braille code. Writes
  * min(outputLength, 16 x wcslen(input)) bytes to output: the braille code, zero-terminated
  * when it is shorter than that, then zeros. A high surrogate followed by a low one is one
- * character; a leading byte-order mark is dropped and conjoining jamo are composed; each
- * character that code page 949 lacks (an emoji, a lone surrogate, a value outside Unicode) is
- * one blank, and the text goes on after it. Returns the bytes written; 0, writing nothing, for
- * empty text, a null pointer or outputLength <= 0. */
+ * character; a leading byte-order mark is dropped and conjoining jamo are composed; a character
+ * that code page 949 lacks is written as its Unicode decomposition without the marks where all
+ * of that is in code page 949 (é as e, ﬁ as fi: the 16 bytes per character still hold it), and
+ * any other (an emoji, a lone surrogate, a value outside Unicode) is one blank; the text goes on
+ * after it. Returns the bytes written; 0, writing nothing, for empty text, a null pointer or
+ * outputLength <= 0. */
 BRAILLE_API int Braille_TransForward(const wchar_t* input, unsigned char* output, int outputLength);
 
 /* Translates zero-terminated braille code back into KS C 5601 text. Copies the text to output

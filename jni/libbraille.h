@@ -101,10 +101,11 @@ BRAILLE_API int braille_set_formatter(braille_t* b, int on);
 BRAILLE_API void braille_stop(braille_t* b);
 
 /* UTF-8 text -> braille code. The code never holds a zero byte. A leading byte-order mark is
- * dropped and conjoining jamo (decomposed Hangul) are composed; each character that code page
- * 949 lacks (an emoji, say) is one blank cell, and reads back as a space. A text of more than
- * 134,217,727 characters is BRAILLE_ETOOBIG; a len above four times that is refused before the
- * text is read. */
+ * dropped and conjoining jamo (decomposed Hangul) are composed; a character that code page 949
+ * lacks is written as its Unicode decomposition without the marks where all of that is in code
+ * page 949 (é as e, ﬁ as fi), and any other (an emoji, say) is one blank cell, which reads back
+ * as a space. A text of more than 134,217,727 characters is BRAILLE_ETOOBIG; a len above four
+ * times that is refused before the text is read. */
 BRAILLE_API int braille_forward(braille_t* b, const char* text, size_t len, unsigned char* out,
                                 size_t size);
 /* Braille code -> UTF-8 text. Codes whose text has no Unicode form give U+FFFD. Code of more

@@ -186,6 +186,37 @@ std::string ArgumentError(const std::string& message) {
     return "braille: argument:1: " + message + "\n";
 }
 
+// A character written as its decomposition gets a note, which leaves the exit status alone;
+// Unicode's spaces, written as spaces, get none.
+TEST(ToolNotes, DecomposedCharactersAreNotedNotFaults) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"-f", "hex", "forward", "café"},
+         kExitOk,
+         "43 41 46 45\n",
+         ArgumentError("U+00E9 'é' at column 4 is not in KS C 5601: written as 'e'")},
+        {{"-f", "hex", "forward", "\u00A0a\u2003"}, kExitOk, "20 61 20\n", ""},
+        // One note for the line; a blank beside it is still bad input.
+        {{"-f", "hex", "forward", "ﬁ가ñ😀"},
+         kExitData,
+         "46 49 A4 3B 6E 20\n",
+         ArgumentError("2 characters not in KS C 5601 are written as their decompositions, the "
+                       "first U+FB01 'ﬁ' at column 1 as 'fi'") +
+             ArgumentError("U+1F600 at column 4 has no braille (not in KS C 5601): translated "
+                           "as a blank")},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(c.args, "");
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Text, ToolLineFaults,
     ::testing::Values(

@@ -167,7 +167,8 @@ TEST(BrailleTransMain, ForwardCountIsSixteenPerCharacterUpToTheOutputSize) {
 }
 
 // Nothing ends a text: each character without a KS C 5601 form (a surrogate pair as one, a lone
-// surrogate, a value past U+10FFFF, U+0000, a two- or four-byte character) is one blank.
+// surrogate, a value past U+10FFFF, U+0000, a two- or four-byte character) is one blank, unless
+// it decomposes into KS C 5601 text (é, the no-break space).
 TEST(BrailleTransMain, ForwardTextGoesOnAfterACharacterWithoutKscForm) {
     CBrailleTransMain tm;
     tm.OpenTranslator();
@@ -186,7 +187,8 @@ TEST(BrailleTransMain, ForwardTextGoesOnAfterACharacterWithoutKscForm) {
         {std::wstring(L"\uAC00") + wchar_t(0xD7FF) + L"a", "가 a"},
         {std::wstring(L"\uAC00") + wchar_t(0x10FFFF) + L"a", "가 a"},
         {std::wstring(L"\uAC00") + wchar_t(0x1F600) + L"a", "가 a"},
-        {std::wstring(L"\uAC00") + wchar_t(0xE9) + wchar_t(0xA0) + L"a", "가  a"},
+        {std::wstring(L"\uAC00") + wchar_t(0x180) + L"a", "가 a"},
+        {std::wstring(L"\uAC00") + wchar_t(0xE9) + wchar_t(0xA0) + L"a", "가e a"},
         {std::wstring(1, wchar_t(0xD800)) + L"a", " a"},
     };
     for (const Case& c : cases) {

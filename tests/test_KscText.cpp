@@ -2,10 +2,14 @@
 // character without a form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Decompositions.h"
+#include "Ksc5601Tables.h"
 #include "KscText.h"
+#include "StringUtils.h"
 #include "TestBytes.h"
 
 namespace {
@@ -21,7 +25,7 @@ TEST(KscText, Utf8Text) {
     const Case cases[] = {
         {"a가", "61 B0 A1", {0, 1, 1}, {}},
         // A character without a form is one blank, however long its UTF-8.
-        {"é😀\xE0\xB8\x81", "20 20 20", {0, 1, 2}, {0, 1, 2}},
+        {"ƀ😀\xE0\xB8\x81", "20 20 20", {0, 1, 2}, {0, 1, 2}},
         {"Ж\xE3\x81\x82\xE3\x82\xA2", "AC A8 AA A2 AB A2", {0, 0, 1, 1, 2, 2}, {}},
         // Conjoining jamo: L V, L V T, and a precomposed L V with T.
         {"\u1100\u1161", "B0 A1", {0, 0}, {}},
@@ -52,6 +56,76 @@ TEST(KscText, Utf8Text) {
         EXPECT_EQ(charOfByte, c.charOfByte) << Hex(in);
         EXPECT_EQ(blanks, c.blanks) << Hex(in);
     }
+}
+
+// A character that code page 949 lacks is written as its decomposition where every character of
+// it is in code page 949; each byte of it comes from that one character.
+TEST(KscText, Decompositions) {
+    struct DecompositionCase {
+        const char* utf8;
+        const char* ksc;  // hex
+        std::vector<uint32_t> charOfByte;
+        std::vector<size_t> blanks, decomposed;
+    };
+    const DecompositionCase cases[] = {
+        {"café", "63 61 66 65", {0, 1, 2, 3}, {}, {3}},
+        {"Åǖ", "41 75", {0, 1}, {}, {0, 1}},  // recursive: ǖ is ü and a macron
+        {"aﬃb", "61 66 66 69 62", {0, 1, 1, 1, 2}, {}, {1}},
+        {"\U0001D400\u00A0x", "41 20 78", {0, 1, 2}, {}, {0, 1}},  // 𝐀, the no-break space
+        // Recursion stops at a character of code page 949: ㌘ is グラム with its voiced グ, the
+        // half-width ﾡ the compatibility jamo ㄱ.
+        {"\u3318\uFFA1", "AB B0 AB E9 AB E0 A4 A1", {0, 0, 0, 0, 0, 0, 1, 1}, {}, {0, 1}},
+        // Characters of code page 949 stay themselves, decomposable or not: Å (the angstrom
+        // sign), ², a full-width a, a compatibility ideograph.
+        {"\u212B\u00B2\uFF41\uF900", "A1 CA A9 F7 A3 E1 CB D0", {0, 0, 1, 1, 2, 2, 3, 3}, {}, {}},
+        // No decomposition into code page 949: ⅕ keeps its fraction slash, ¯ is a space and a
+        // mark, a combining mark alone decomposes into nothing.
+        {"\u2155\u00AFe\u0301", "20 20 65 20", {0, 1, 2, 3}, {0, 1, 3}, {}},
+    };
+    for (const DecompositionCase& c : cases) {
+        std::string ksc;
+        std::vector<uint32_t> charOfByte;
+        std::vector<size_t> blanks, decomposed;
+        CKscText text(ksc, &charOfByte, &blanks, &decomposed);
+        const std::string in(c.utf8);
+        const std::wstring wide = Utf8ToWide(in);
+        for (size_t i = 0; i < wide.size(); ++i) text.Put(static_cast<uint32_t>(wide[i]), i);
+        text.Finish();
+        EXPECT_EQ(Hex(ksc), Hex(Unhex(c.ksc))) << c.utf8;
+        EXPECT_EQ(charOfByte, c.charOfByte) << c.utf8;
+        EXPECT_EQ(blanks, c.blanks) << c.utf8;
+        EXPECT_EQ(decomposed, c.decomposed) << c.utf8;
+    }
+}
+
+// The generated table agrees with the library's own code-set tables: its characters ascend and
+// lack a KS C 5601 form, and every character of every decomposition has one.
+TEST(KscText, DecompositionTableAgreesWithTheCodeSetTables) {
+    const size_t count = sizeof kDecomposedChars / sizeof kDecomposedChars[0];
+    size_t longest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t u = kDecomposedChars[i];
+        if (i > 0) {
+            EXPECT_LT(kDecomposedChars[i - 1], u) << i;
+        }
+        EXPECT_EQ(KscOfCodePoint(u), 0u) << std::hex << u;
+        const uint16_t* chars = nullptr;
+        const size_t n = Decomposition(u, &chars);
+        ASSERT_GE(n, 1u) << std::hex << u;
+        longest = std::max(longest, n);
+        for (size_t k = 0; k < n; ++k) {
+            EXPECT_TRUE((chars[k] >= 0x01 && chars[k] < 0x80) || KscOfCodePoint(chars[k]) != 0)
+                << std::hex << u << " " << chars[k];
+        }
+        // Its neighbours have none.
+        if (i + 1 == count || kDecomposedChars[i + 1] != u + 1) {
+            EXPECT_EQ(Decomposition(u + 1, &chars), 0u) << std::hex << u + 1;
+        }
+    }
+    EXPECT_EQ(longest, kLongestDecomposition);
+    const uint16_t* chars = nullptr;
+    EXPECT_EQ(Decomposition(0, &chars), 0u);
+    EXPECT_EQ(Decomposition(0xFFFFFFFFu, &chars), 0u);
 }
 
 TEST(KscText, WideText) {

@@ -1,9 +1,11 @@
 // Real-world text through the library's entry points: forward translation read back gives the
-// text again, with each character that code page 949 lacks as one blank, decomposed Hangul
+// text again, with each character that code page 949 lacks as its decomposition (é e) or one
+// blank, decomposed Hangul
 // composed and a leading byte-order mark dropped; nothing else changes and nothing ends a text.
 // The expected text comes from iconv's CP949, not from the library's own tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Decompositions.h"
 #include "RevTranslate.h"
 #include "TestFaq.h"
 #include "TestIconv.h"
@@ -26,7 +29,8 @@ namespace {
 using Handle = std::unique_ptr<braille_t, decltype(&braille_free)>;
 
 // The text as it should come back: the leading byte-order mark dropped, and each character that
-// iconv cannot write in CP949 (a malformed byte counts as one) a blank.
+// iconv cannot write in CP949 (a malformed byte counts as one) its decomposition where iconv can
+// write that, else a blank.
 std::string Expected(const std::string& utf8) {
     static Iconv toKsc("CP949", "UTF-8");
     std::wstring wide = WideOfUtf8(utf8);
@@ -35,7 +39,15 @@ std::string Expected(const std::string& utf8) {
     std::string ksc;
     for (wchar_t c : wide) {
         const std::string ch = Utf8Of(static_cast<unsigned>(c));
-        out += c != 0 && c != 0xFFFD && toKsc.convert(ch, &ksc) ? ch : " ";
+        if (c != 0 && c != 0xFFFD && toKsc.convert(ch, &ksc)) {
+            out += ch;
+            continue;
+        }
+        const uint16_t* chars = nullptr;
+        std::string decomposed;
+        for (size_t k = 0, n = Decomposition(static_cast<uint32_t>(c), &chars); k < n; ++k)
+            decomposed += Utf8Of(chars[k]);
+        out += !decomposed.empty() && toKsc.convert(decomposed, &ksc) ? decomposed : " ";
     }
     return out;
 }
@@ -107,6 +119,11 @@ TEST_F(NothingLost, RealWorldText) {
         {"👨‍👩‍👧 가족", nullptr},  // joined by U+200D: five blanks
         {"🇰🇷 한국", nullptr},
         {"café naïve, Dvořák", nullptr},
+        // Decomposed where that gives code page 949 text; a character of code page 949 stays
+        // itself (the angstrom sign, ², full-width letters); ƀ and ⅕ (its fraction slash) have no
+        // such decomposition.
+        {"café naïve Ångström ﬁle 𝐀𝐁", "cafe naive Angstrom file AB"},
+        {"\u212B ² ａｂ ƀ ⅕", "\u212B ² ａｂ    "},
         {"a\u00A0b\u2003c", "a b c"},  // the spaces of Unicode
         {"Привет, мир! Ёж", nullptr},
         {"ひらがな・カタカナ", nullptr},
@@ -129,6 +146,24 @@ TEST_F(NothingLost, RealWorldText) {
         EXPECT_EQ(PlainRoundTrip(wide), want) << c.text;
         EXPECT_EQ(PlainRoundTrip(Utf16Units(wide)), want) << c.text << " as UTF-16 units";
     }
+}
+
+// The braille of a decomposed character fits the forward factor of 16 bytes per character (per
+// UTF-16 unit, as Java counts), the plain functions' contract; the longest, ㌕ (five kana),
+// takes 15.
+TEST_F(NothingLost, EveryDecompositionFitsTheForwardFactor) {
+    size_t worst = 0;
+    for (int grade = 0; grade <= 2; ++grade) {
+        ASSERT_EQ(braille_set_grade(h.get(), grade), 0);
+        for (uint32_t u : kDecomposedChars) {
+            const std::string text = Utf8Of(u);
+            const int n = braille_forward(h.get(), text.data(), text.size(), nullptr, 0);
+            ASSERT_GT(n, 0) << std::hex << u;
+            worst = std::max(worst, static_cast<size_t>(n));
+            EXPECT_LE(static_cast<size_t>(n), 16u * (u > 0xFFFF ? 2 : 1)) << std::hex << u;
+        }
+    }
+    EXPECT_EQ(worst, 15u);
 }
 
 // Values no code point has, and surrogates that pair with nothing, are one blank each.

@@ -383,7 +383,9 @@ TEST_F(Reentrant, PositionsOfSmallTexts) {
         {"123", 1, {0, 2, 3}, {0, 0, 1, 2}},              // #abc: the sign goes with 1
         {"hi", 0, {0, 1}, {0, 1}},                        // hi
         {"a😀b", 1, {0, 1, 2}, {0, 1, 2, 2}},              // a ;b: the emoji as one blank
-        {"\xEF\xBB\xBF가나", 1, {0, 0, 1}, {1, 2}},       // $c: the byte-order mark dropped
+        {"aﬃb", 0, {0, 1, 4}, {0, 1, 1, 1, 2}},           // affib: ﬃ as ffi, its three cells
+        {"a㌘b", 0, {0, 1, 10}, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},  // ㌘ as three kana
+        {"\xEF\xBB\xBF가나", 1, {0, 0, 1}, {1, 2}},  // $c: the byte-order mark dropped
         // 한글 in conjoining jamo, composed: j3@!
         {"\u1112\u1161\u11AB\u1100\u1173\u11AF", 1, {0, 0, 0, 2, 2, 2}, {0, 0, 3, 3}},
     };

@@ -219,7 +219,7 @@ int CBrailleTransMain::Forward(const wchar_t* sInput, size_t n, BYTE* szOutput, 
     // Every buffer size must fit in an int for the code-set conversion.
     if (n > (static_cast<size_t>(INT_MAX) - 1) / kForwardFactor) return 0;
 
-    // At most two KS C 5601 bytes per wide character.
+    // At most 2 * kLongestDecomposition (Decompositions.h) KS C 5601 bytes per wide character.
     m_ksc.clear();
     WideToKscText(sInput, n, m_ksc);
 
@@ -1062,7 +1062,8 @@ void CBrailleTransMain::Utf8ToKsc(const char* utf8, size_t n, std::string& ksc,
                                   std::vector<uint32_t>* charOfByte) {
     ksc.clear();
     if (charOfByte != nullptr) charOfByte->clear();
-    // At most one byte per byte of UTF-8: reserved, the buffers grow without copying.
+    // Mostly at most one byte per byte of UTF-8 (a decomposition may give more): reserved, the
+    // buffers mostly grow without copying.
     ksc.reserve(n);
     if (charOfByte != nullptr) charOfByte->reserve(n);
     Utf8ToKscText(utf8, n, ksc, charOfByte, nullptr, &StopSignal());

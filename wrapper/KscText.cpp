@@ -1,5 +1,6 @@
 #include "KscText.h"
 
+#include "Decompositions.h"
 #include "Ksc5601Tables.h"
 #include "StringUtils.h"
 
@@ -30,8 +31,9 @@ inline bool IsLvSyllable(uint32_t u) {
 
 }  // namespace
 
-CKscText::CKscText(std::string& ksc, std::vector<uint32_t>* charOfByte, std::vector<size_t>* blanks)
-    : m_ksc(ksc), m_charOfByte(charOfByte), m_blanks(blanks) {}
+CKscText::CKscText(std::string& ksc, std::vector<uint32_t>* charOfByte, std::vector<size_t>* blanks,
+                   std::vector<size_t>* decomposed)
+    : m_ksc(ksc), m_charOfByte(charOfByte), m_blanks(blanks), m_decomposed(decomposed) {}
 
 void CKscText::Put(uint32_t u, size_t index) {
     if (m_first) {
@@ -65,16 +67,30 @@ void CKscText::Finish() {
 }
 
 void CKscText::Emit(uint32_t u, size_t index) {
+    if (!AppendChar(u)) {
+        const uint16_t* chars = nullptr;
+        if (const size_t n = Decomposition(u, &chars)) {
+            // Every character of a decomposition is in code page 949.
+            for (size_t k = 0; k < n; ++k) AppendChar(chars[k]);
+            if (m_decomposed != nullptr) m_decomposed->push_back(index);
+        } else {
+            m_ksc += ' ';
+            if (m_blanks != nullptr) m_blanks->push_back(index);
+        }
+    }
+    if (m_charOfByte != nullptr) m_charOfByte->resize(m_ksc.size(), static_cast<uint32_t>(index));
+}
+
+bool CKscText::AppendChar(uint32_t u) {
     if (u >= 0x01 && u < 0x80) {
         m_ksc += static_cast<char>(u);
     } else if (const unsigned code = KscOfCodePoint(u)) {
         m_ksc += static_cast<char>(code >> 8);
         m_ksc += static_cast<char>(code & 0xFF);
     } else {
-        m_ksc += ' ';
-        if (m_blanks != nullptr) m_blanks->push_back(index);
+        return false;
     }
-    if (m_charOfByte != nullptr) m_charOfByte->resize(m_ksc.size(), static_cast<uint32_t>(index));
+    return true;
 }
 
 void WideToKscText(const wchar_t* s, size_t n, std::string& ksc, std::vector<size_t>* blanks) {

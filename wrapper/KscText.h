@@ -2,12 +2,13 @@
 //
 // - a byte-order mark (U+FEFF) as the first character of a text is dropped;
 // - conjoining jamo are composed into syllables by Unicode's algorithm (L V, L V T, LV T);
-// - a character that code page 949 lacks becomes one blank, whatever its length in UTF-8 or
-//   UTF-16; so do a lone surrogate, a value above U+10FFFF (or a negative wchar_t), and U+0000
-//   in text given with a length. Nothing ends a text early.
+// - a character that code page 949 lacks becomes its decomposition (Decompositions.h: é e,
+//   ﬃ ffi, the no-break space a space) where it has one, else one blank, whatever its length
+//   in UTF-8 or UTF-16; so do a lone surrogate, a value above U+10FFFF (or a negative
+//   wchar_t), and U+0000 in text given with a length. Nothing ends a text early.
 //
 // Every other character becomes its one or two KS C 5601 bytes (code page 949, Cyrillic and
-// kana included).
+// kana included). A wide character gives at most 2 * kLongestDecomposition bytes.
 #ifndef BRAILLE_WRAPPER_KSCTEXT_H
 #define BRAILLE_WRAPPER_KSCTEXT_H
 
@@ -23,10 +24,12 @@ class CKscText {
 public:
     // ksc receives the text (appended; no terminator). charOfByte, if not null, receives for
     // each byte appended the index of the character it comes from (a composed syllable: its first
-    // jamo). blanks, if not null, receives the index of each character that became a blank for
-    // want of a KS C 5601 form.
+    // jamo; a decomposed character: every byte of its decomposition). blanks, if not null,
+    // receives the index of each character that became a blank for want of a KS C 5601 form,
+    // decomposed that of each character written as its decomposition.
     explicit CKscText(std::string& ksc, std::vector<uint32_t>* charOfByte = nullptr,
-                      std::vector<size_t>* blanks = nullptr);
+                      std::vector<size_t>* blanks = nullptr,
+                      std::vector<size_t>* decomposed = nullptr);
     CKscText(const CKscText&) = delete;
     CKscText& operator=(const CKscText&) = delete;
 
@@ -37,10 +40,13 @@ public:
 
 private:
     void Emit(uint32_t u, size_t index);
+    // Appends the KS C 5601 form of u; false when code page 949 lacks u.
+    bool AppendChar(uint32_t u);
 
     std::string& m_ksc;
     std::vector<uint32_t>* m_charOfByte;
     std::vector<size_t>* m_blanks;
+    std::vector<size_t>* m_decomposed;
     bool m_first = true;
     // A leading jamo, or a syllable without a final, waiting for what may join it.
     uint32_t m_pending = 0;

@@ -119,7 +119,8 @@ public final class BrailleHostTest {
              "\u3072\u3089\u304C\u306A \u30AB\u30BF\u30AB\u30CA"},
             {"\u1112\u1161\u11AB\u1100\u1173\u11AF", "\uD55C\uAE00"},  // decomposed 한글
             {"\uFEFF\uAC00\uB098", "\uAC00\uB098"},  // byte-order mark
-            {"caf\u00E9 \u00DF \u00C6", "caf  \u00DF \u00C6"},
+            // decomposed where that gives KS C 5601 text (\u0180 does not)
+            {"caf\u00E9 \uFB01le \u0180 \u00DF \u00C6", "cafe file   \u00DF \u00C6"},
         };
         for (String[] c : cases) {
             byte[] code = forward(c[0]);

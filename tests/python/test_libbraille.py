@@ -186,8 +186,10 @@ def test_text_without_braille_does_not_break():
 
 def test_text_without_braille_is_one_blank_as_in_tool(tool):
     t = libbraille.Translator()
-    for text in ["😀", "a é b"]:
+    for text in ["😀", "a ƀ b", "a é b"]:
         assert t.forward(text).hex(" ").upper() == tool("-f", "hex", "forward", "--", text)[0]
+    # é is written as e, ƀ (no decomposition into code page 949) as a blank
+    assert t.back(t.forward("café ƀ")) == "cafe  "
 
 
 def test_two_call_sizing_at_every_boundary():

@@ -17,6 +17,7 @@
 
 #include "Brf.h"
 #include "CellText.h"
+#include "Decompositions.h"
 #include "DisplayCode.h"
 #include "KscText.h"
 #include "Pipeline.h"
@@ -91,8 +92,10 @@ characters 20-5F, each line ended by CR LF and each page by a form feed.
 Bad input is reported on standard error with its file, line and column, and the rest of the
 line is translated. In text, a byte (or CP949 pair) that stands for no character and a NUL
 character are read as U+FFFD, and each character without braille (not in KS C 5601, an emoji
-say) as one blank; Unicode's spaces are blanks without a message. Text that is not UTF-8 but
-reads as CP949 gets a hint. back reads a character that is no cell (or not braille ASCII) as a
+say) as one blank; Unicode's spaces are blanks without a message. A letter that KS C 5601
+lacks but whose Unicode decomposition it holds once the accents are dropped is written as
+that (é as e, ﬁ as fi) with a note, which is no bad input. Text that is not UTF-8 but reads as
+CP949 gets a hint. back reads a character that is no cell (or not braille ASCII) as a
 blank cell; in hex it leaves out a bad pair, a byte 00 or 0A, and names each byte that is no
 braille code (the reading skips it, a byte 80 or more with the byte after it). Cells are read
 back as a best effort: what they cannot tell apart is not reported. The library's log lines
@@ -113,6 +116,21 @@ std::string Hex2(unsigned b) {
 
 std::string Column(size_t index) {
     return " at column " + std::to_string(index + 1);
+}
+
+// "U+00E9", or with the character itself "U+00E9 'é'".
+std::string CharName(uint32_t c, bool withChar) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    if (!withChar) return name;
+    return std::string(name) + " '" + EncodeUtf8(std::u32string(1, c)) + "'";
+}
+
+// The characters that the library writes for c, in UTF-8 (Decompositions.h).
+std::string DecompositionText(uint32_t c) {
+    const uint16_t* chars = nullptr;
+    const size_t n = Decomposition(c, &chars);
+    return EncodeUtf8(std::u32string(chars, chars + n));
 }
 
 // 1234567 -> "1,234,567".
@@ -314,16 +332,17 @@ std::string Tool::Text(std::string line) {
 
 void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& reported) {
     // The library's own account of the characters it writes as blanks (a byte-order mark at
-    // the start, which it drops, and composed jamo are none), a character at a time; Unicode's
-    // spaces are right as blanks. A blank stands for the character just put, or for the jamo
-    // or syllable before it that waited for a partner.
+    // the start, which it drops, and composed jamo are none) or as their decompositions, a
+    // character at a time; Unicode's spaces are right as blanks. A blank stands for the
+    // character just put, or for the jamo or syllable before it that waited for a partner; a
+    // decomposed character is always the one just put.
     std::string ksc;
-    std::vector<size_t> blanks;
-    CKscText kscText(ksc, nullptr, &blanks);
+    std::vector<size_t> blanks, decomposed;
+    CKscText kscText(ksc, nullptr, &blanks, &decomposed);
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
     uint32_t recent[4] = {};  // the last characters, by index % 4
-    size_t first = 0, count = 0;
-    uint32_t firstChar = 0;
+    size_t first = 0, count = 0, firstDecomposed = 0, decomposedCount = 0;
+    uint32_t firstChar = 0, firstDecomposedChar = 0;
     auto next = reported.begin();
     const auto take = [&]() {
         for (size_t i : blanks) {
@@ -332,7 +351,13 @@ void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& repo
             if ((next != reported.end() && *next == i) || IsOtherSpace(c)) continue;
             if (count++ == 0) first = i, firstChar = c;
         }
+        for (size_t i : decomposed) {
+            const uint32_t c = recent[i % 4];
+            if (IsOtherSpace(c)) continue;
+            if (decomposedCount++ == 0) firstDecomposed = i, firstDecomposedChar = c;
+        }
         blanks.clear();
+        decomposed.clear();
         ksc.clear();
     };
     uint32_t u = 0;
@@ -344,10 +369,20 @@ void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& repo
     }
     kscText.Finish();
     take();
+    if (decomposedCount > 0) {
+        // A note: the text is translated, as the letters without their marks.
+        const std::string at = CharName(firstDecomposedChar, true) + Column(firstDecomposed);
+        const std::string as = "'" + DecompositionText(firstDecomposedChar) + "'";
+        Hint(firstDecomposed + 1,
+             decomposedCount == 1
+                 ? at + " is not in KS C 5601: written as " + as
+                 : std::to_string(decomposedCount) +
+                       " characters not in KS C 5601 are written as their decompositions, the "
+                       "first " +
+                       at + " as " + as);
+    }
     if (count == 0) return;
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(firstChar));
-    const std::string at = std::string(name) + Column(first);
+    const std::string at = CharName(firstChar, false) + Column(first);
     Fail(first + 1, count == 1 ? at + " has no braille (not in KS C 5601): translated as a blank"
                                : std::to_string(count) +
                                      " characters have no braille (not in KS C 5601), the first " +
