@@ -166,6 +166,19 @@ bool MisreadAsCompound(const CByteWriter& des, size_t start, const char* word) {
     return false;
 }
 
+// Whether cells read as joined wordsigns (for a, of the): and, for, of or with, then of or and,
+// then the, a, of or and.
+bool LooksJoined(const CByteWriter& des, size_t start) {
+    const size_t n = des.size() - start;
+    if (n < 2) return false;
+    const auto at = [&](size_t k) { return static_cast<char>(des[static_cast<ptrdiff_t>(start + k)]); };
+    if (!std::strchr("&=()", at(0)) || !std::strchr("!a(&", at(n - 1))) return false;
+    for (size_t k = 1; k + 1 < n; ++k) {
+        if (!std::strchr("(&", at(k))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // State of one call: the word, the position in it and the flags that live for the call.
@@ -463,8 +476,9 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     const size_t logged = NewTransmain ? NewTransmain->StepLogSize() : 0;
     bool signed_ = false;
     unsigned long taken = TranslateWord(src, des, info, false, &signed_);
+    // Cells that would read as another word, or as joined words (fora), take the letter sign.
     if (!signed_ && info->grade == 1 && des.size() > start && des[static_cast<ptrdiff_t>(start)] != ';' &&
-        MisreadAsCompound(des, start, word)) {
+        (MisreadAsCompound(des, start, word) || (taken == std::strlen(word) && LooksJoined(des, start)))) {
         signed_ = true;
     }
     if (signed_) {
