@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "EngTable.h"
-#include "TransEng.h"
 #include "RevTranslate.h"
 #include "TestRevTranslate.h"
 #include "TestTranslate.h"
+#include "TransEng.h"
 #include "Translate.h"
 
 namespace {
@@ -24,17 +24,19 @@ struct Context {
     const char* after;
 };
 const Context kContexts[] = {
-    {"", ""},          {"", "."},        {"", ","},        {"", "?"},          {"", "!"},
-    {"", ":"},         {"", ";"},        {"", "-"},        {"", "/"},          {"", "'s"},
-    {"\"", "\""},      {"\"", "\"."},    {"\"", "\","},    {"\"", ".\""},      {"(", ")"},
-    {"(", ")."},       {"(", "),"},      {"(\"", "\")"},   {"'", "'"},         {"[", "]"},
-    {"<", ">"},        {"{", "}"},       {"*", "*"},       {"_", "_"},         {"-", "-"},
-    {".", "."},        {"/", "/"},       {"/", "."},       {"x.", ".y"},       {"x-", "-y"},
-    {"x/", "/y"},      {"x.", ""},       {"x-", ""},       {"x/", ""},         {"", ".y"},
-    {"", "-y"},        {"", "/y"},       {"pick ", " up"}, {"pick ", ". Up"},  {"pick \"", "\" up"},
-    {"1 ", " 2"},      {"1", ""},        {"", "1"},        {"1.", ""},         {"", ".1"},
-    {"가 ", " 나"},    {"가 ", ""},      {"", " 나"},      {"가(", ")"},       {"(", ") 나"},
-    {"가 \"", "\" 나"}, {"@", ""},        {"", "@"},        {"~", "~"},         {"", "~"},
+    {"", ""},           {"", "."},     {"", ","},        {"", "?"},         {"", "!"},
+    {"", ":"},          {"", ";"},     {"", "-"},        {"", "/"},         {"", "'s"},
+    {"\"", "\""},       {"\"", "\"."}, {"\"", "\","},    {"\"", ".\""},     {"(", ")"},
+    {"(", ")."},        {"(", "),"},   {"(\"", "\")"},   {"'", "'"},        {"[", "]"},
+    {"<", ">"},         {"{", "}"},    {"*", "*"},       {"_", "_"},        {"-", "-"},
+    {".", "."},         {"/", "/"},    {"/", "."},       {"x.", ".y"},      {"x-", "-y"},
+    {"x/", "/y"},       {"x.", ""},    {"x-", ""},       {"x/", ""},        {"", ".y"},
+    {"", "-y"},         {"", "/y"},    {"pick ", " up"}, {"pick ", ". Up"}, {"pick \"", "\" up"},
+    {"1 ", " 2"},       {"1", ""},     {"", "1"},        {"1.", ""},        {"", ".1"},
+    {"가 ", " 나"},     {"가 ", ""},   {"", " 나"},      {"가(", ")"},      {"(", ") 나"},
+    {"가 \"", "\" 나"}, {"@", ""},     {"", "@"},        {"~", "~"},        {"", "~"},
+    {"가", ""},         {"", "가"},    {"가", "나"},     {"'", ""},         {"", "'"},
+    {"x'", ""},         {"", "'t"},    {"--", "--"},     {"", "..."},       {"#", ""},
 };
 
 // The words of the forward table that stand as words, and the single letters.
@@ -125,6 +127,33 @@ TEST_P(EnglishContexts, JoinedWords) {
     }
     const auto failed = Failures(texts);
     Report(failed, texts.size());
+}
+
+// Lines of real text that lost a word: a wordsign between marks or capitalised, words joined
+// without a blank, a capital inside a mixed-case word, letters before an apostrophe.
+TEST_P(EnglishContexts, LinesOfRealText) {
+    const std::vector<std::string> texts = {
+        "Each licensee is addressed as \"you\".",
+        "IS WITH YOU.  SHOULD THE PROGRAM PROVE DEFECTIVE",
+        "\"You\" (or \"Your\") shall mean",
+        "for and in connection with specific products",
+        "<https://www.gnu.org/licenses/why-not-lgpl.html>.",
+        "from the get-go.",
+        "deb http://ftp.us.debian.org/debian/ unstable main",
+        "libfoo.so.xyz",
+        "/usr/share/man/it/",
+        "/etc/rcN.d/",
+        "SPARCStations에서",
+        "<foo>_<VersionNumber>-<DebianRevisionNumber>_",
+        "POSIX.1(IEEE 표준 1003.1-1990)",
+        "20140211193904.GX24404@rzlab.ucr.edu)",
+        "Armagnac Caribbean L'Oreal Bisquick d'Arezzo y'all",
+        "Thank you. you, and me",
+        "scripts beginning with 'K' or 'S' are",
+        "rock 'n' roll, the 'but' and 'you'",
+        "RN's UN's McNamara fora into",
+    };
+    Report(Failures(texts), texts.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Grades, EnglishContexts, ::testing::Values(0, 1),

@@ -1,13 +1,10 @@
-// Every word of the system word list translated forward and read back, in grade 0 and grade 1.
-// Grade 0 gives every word back; the grade 1 words that do not come back are listed, with the
-// kind of each, in data/eng_roundtrip_grade1.tsv.
+// Every word of the system word list translated forward and read back, in grade 0 and grade 1:
+// every word comes back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +16,6 @@
 #include "Translate.h"
 
 namespace {
-
-const char kExpectedFile[] = BRAILLE_TEST_DATA "/eng_roundtrip_grade1.tsv";
 
 // Braille code as printable text: bytes outside printable ASCII as \xNN.
 std::string Printable(const std::string& brl) {
@@ -103,41 +98,14 @@ TEST_F(EnglishRoundTrip, UncontractedComesBackWhole) {
     EXPECT_TRUE(diff.empty()) << diff.size() << " words differ";
 }
 
-TEST_F(EnglishRoundTrip, ContractedDifferencesAreTheListedOnes) {
-    // kind, word, braille code, text read back.
-    std::map<std::string, std::vector<std::string>> expected;
-    std::ifstream in(kExpectedFile);
-    ASSERT_TRUE(in) << kExpectedFile;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::istringstream fields(line);
-        for (std::string s; std::getline(fields, s, '\t');) f.push_back(s);
-        ASSERT_EQ(f.size(), 4u) << line;
-        const size_t sp = f[3].find("<sp>");
-        if (sp != std::string::npos && sp + 4 == f[3].size()) f[3].replace(sp, 4, " ");
-        expected[f[1]] = f;
-    }
-
+TEST_F(EnglishRoundTrip, ContractedComesBackWhole) {
     const auto diff = Differences(1);
-    std::map<std::string, int> kinds;
+    int shown = 0;
     for (const auto& d : diff) {
-        const auto e = expected.find(d.first);
-        if (e == expected.end()) {
-            ADD_FAILURE() << "new difference: " << d.first << "\t" << Printable(d.second.brl)
-                          << "\t" << d.second.back;
-            continue;
-        }
-        EXPECT_EQ(Printable(d.second.brl), e->second[2]) << d.first;
-        EXPECT_EQ(d.second.back, e->second[3]) << d.first;
-        ++kinds[e->second[0]];
+        if (++shown > 20) break;
+        ADD_FAILURE() << d.first << " -> " << Printable(d.second.brl) << " -> " << d.second.back;
     }
-    for (const auto& e : expected) {
-        EXPECT_TRUE(diff.count(e.first)) << e.first << " now comes back unchanged";
-    }
-    std::printf("grade 1: %zu words, %zu come back unchanged; the others by kind:", words.size(),
+    std::printf("grade 1: %zu words, %zu come back unchanged\n", words.size(),
                 words.size() - diff.size());
-    for (const auto& k : kinds) std::printf(" %s %d", k.first.c_str(), k.second);
-    std::printf("\n");
-    RecordProperty("unchanged", static_cast<int>(words.size() - diff.size()));
+    EXPECT_TRUE(diff.empty()) << diff.size() << " words differ";
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -201,8 +203,7 @@ TEST_F(NothingLost, EveryCharacterOfCodePage949) {
 }
 
 // Every line of the Korean FAQ: the entry points read back what the engines read back from the
-// expected KS C 5601 text, so they lose nothing of their own; the lines that differ from the
-// text are the few English words whose contracted braille reads otherwise.
+// expected KS C 5601 text, so they lose nothing of their own, and that is the text.
 TEST_F(NothingLost, DebianFaqLines) {
     const std::string& text = FaqText();
     if (text.empty()) GTEST_SKIP() << kFaqGzPath << " is missing (package debian-faq-ko)";
@@ -231,26 +232,51 @@ TEST_F(NothingLost, DebianFaqLines) {
     }
     EXPECT_GE(lines, 3800u);
     EXPECT_GE(withoutBraille, 4u);  // ©, ö and Hangul fillers
-    EXPECT_LE(differing, 12u);
+    EXPECT_EQ(differing, 0u);
     EXPECT_EQ(faults, 0u);
 }
 
-// Every word of the word list in uncontracted braille, the words with accented letters too.
-TEST_F(NothingLost, WordListUncontracted) {
-    std::ifstream in(kWordFile);
-    if (!in) GTEST_SKIP() << kWordFile << " is missing (tools/setup.sh installs wamerican)";
-    ASSERT_EQ(braille_set_grade(h.get(), 0), 0);
-    size_t words = 0, accented = 0, faults = 0;
-    for (std::string w; std::getline(in, w);) {
-        ++words;
-        const std::string want = Expected(w);
-        if (want != w) ++accented;
-        const std::string back = HandleRoundTrip(w);
-        if (back != want && ++faults <= 5) ADD_FAILURE() << w << " reads " << back;
+// Every word of the word list, the words with accented letters too, every line of the Korean
+// FAQ and of the licence prose, uncontracted and contracted: each comes back as it was.
+TEST_F(NothingLost, CorporaComeBackWhole) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> corpora;
+    const auto addLines = [&](const std::string& name, const std::string& text) {
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) lines.push_back(text.substr(start, end - start));
+        }
+        if (!lines.empty()) corpora.emplace_back(name, std::move(lines));
+    };
+    const auto readFile = [](const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    addLines(kWordFile, readFile(kWordFile));
+    addLines(kFaqGzPath, FaqText());
+    std::string licences;
+    for (const char* name : {"GPL-3", "LGPL-2.1", "Apache-2.0", "Artistic", "MPL-2.0"})
+        licences += readFile((std::string("/usr/share/common-licenses/") + name).c_str());
+    addLines("/usr/share/common-licenses", licences);
+    if (corpora.empty()) GTEST_SKIP() << "no corpus (wamerican, debian-faq-ko, base-files)";
+    for (int grade = 0; grade <= 1; ++grade) {
+        ASSERT_EQ(braille_set_grade(h.get(), grade), 0);
+        for (const auto& corpus : corpora) {
+            size_t faults = 0;
+            for (const std::string& line : corpus.second) {
+                const std::string want = Expected(line);
+                const std::string back = HandleRoundTrip(line);
+                if (back != want && ++faults <= 5) {
+                    ADD_FAILURE() << "grade " << grade << ", " << corpus.first << ": " << line
+                                  << "\n  reads " << back;
+                }
+            }
+            std::printf("grade %d, %s: %zu of %zu lines come back\n", grade, corpus.first.c_str(),
+                        corpus.second.size() - faults, corpus.second.size());
+            EXPECT_EQ(faults, 0u) << corpus.first;
+        }
     }
-    EXPECT_GE(words, 100000u);
-    EXPECT_GE(accented, 200u);
-    EXPECT_EQ(faults, 0u);
 }
 
 }  // namespace

@@ -212,7 +212,9 @@ TEST_F(RevEnglish, Grade1Neighbours) {
         {fullStop + "b", ".but", ""},
         {open + "b" + close, "(but)", "between marks a letter takes its letter sign"},
         {open + ";b" + close, "(b)", ""},
-        {"\x86" "b", "'b", "after an apostrophe a letter has no letter sign"},
+        {"\x86"
+         "b",
+         "'b", "after an apostrophe a letter has no letter sign"},
         {"\x86,k\x86", "'K'", "a capital letter between marks"},
         {"\x86,,k\x86", "'K'", ""},
         {"b" + fullStop + "a", "but.a", "an initial is an upper-case cell"},

@@ -97,8 +97,7 @@ struct ShortForms {
             char letters[CTransEng::kMaxWord + 1];
             // (One-cell group signs such as sh and st are no short forms.)
             row[r] = (t.type == ENG_ANYWHERE || t.type == ENG_START) && t.match[1] != 0 &&
-                     t.replace[0] != 0 && t.replace[1] != 0 &&
-                     !Equals(t.match, t.replace) &&
+                     t.replace[0] != 0 && t.replace[1] != 0 && !Equals(t.match, t.replace) &&
                      LettersOfCells(t.replace, letters, sizeof letters) &&
                      CTransEng::IsYak(letters) != nullptr;
         }
@@ -171,7 +170,9 @@ bool MisreadAsCompound(const CByteWriter& des, size_t start, const char* word) {
 bool LooksJoined(const CByteWriter& des, size_t start) {
     const size_t n = des.size() - start;
     if (n < 2) return false;
-    const auto at = [&](size_t k) { return static_cast<char>(des[static_cast<ptrdiff_t>(start + k)]); };
+    const auto at = [&](size_t k) {
+        return static_cast<char>(des[static_cast<ptrdiff_t>(start + k)]);
+    };
     if (!std::strchr("&=()", at(0)) || !std::strchr("!a(&", at(n - 1))) return false;
     for (size_t k = 1; k + 1 < n; ++k) {
         if (!std::strchr("(&", at(k))) return false;
@@ -196,10 +197,10 @@ struct CTransEng::WordState {
     bool letterSigned = false;
     bool signWritten = false;  // a letter sign stands before the word: one cell per row
     bool joiningSign = false;  // the word is written as a joining wordsign
-    bool follow = false;      // another word or the end of the text follows a candidate
-    bool nextLetter = false;  // a space and a letter follow a candidate
-    int refusals = 0;         // lower-sign refusals so far
-    size_t start = 0;         // des.size() at the start of the call
+    bool follow = false;       // another word or the end of the text follows a candidate
+    bool nextLetter = false;   // a space and a letter follow a candidate
+    int refusals = 0;          // lower-sign refusals so far
+    size_t start = 0;          // des.size() at the start of the call
 };
 
 // --- The word ------------------------------------------------------------------------------
@@ -327,10 +328,9 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     // After a letter sign the cells are read one by one, as letters: no wordsign and no
     // contraction of more than one cell.
     // (A lower cell that begins the word would read as a mark there.)
-    if (w.signWritten &&
-        (t == ENG_WORD || t == ENG_LOWER_WORD || t == ENG_JOINING || row == ENG_ROW_BE ||
-         r.replace[0] == 0 || r.replace[1] != 0 ||
-         (w.pos == 0 && IsAsciiDigit(static_cast<BYTE>(r.replace[0])))))
+    if (w.signWritten && (t == ENG_WORD || t == ENG_LOWER_WORD || t == ENG_JOINING ||
+                          row == ENG_ROW_BE || r.replace[0] == 0 || r.replace[1] != 0 ||
+                          (w.pos == 0 && IsAsciiDigit(static_cast<BYTE>(r.replace[0])))))
         return false;
 
     // 1. Position in the word.
@@ -351,7 +351,8 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
         if (t == ENG_INSIDE || t == ENG_START_PREFIX) return false;
         if (t == ENG_START && Equals(r.match, "in")) return false;
         if (row == ENG_ROW_BE && joinedBefore) return false;
-        if (w.pos == 0 && (Equals(r.match, "by") || Equals(r.match, "to") || Equals(r.match, "into")) &&
+        if (w.pos == 0 &&
+            (Equals(r.match, "by") || Equals(r.match, "to") || Equals(r.match, "into")) &&
             OnlyBlanksFollow(src, e))
             return false;
         info->flags &= ~ENG_FLAG_ARTICLE;
@@ -365,9 +366,10 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
             if (IsDefendYak(r.match) && !DefendedWordsign(w, c, e, false)) return false;
             // After an apostrophe a letter is written without its letter sign, so a one-cell
             // wordsign there would read as the letter.
-            // So does one after a number.
+            // So does one after a number or right after Hangul.
             if (w.pos == 0 && r.replace[1] == 0 &&
-                (AfterApostrophe() || prevproc == PREV_NUMBER || info->prevchar == '@'))
+                (AfterApostrophe() || prevproc == PREV_NUMBER || prevproc == PREV_HANGUL ||
+                 info->prevchar == '@'))
                 return false;
             if ((Equals(r.match, "this") || Equals(r.match, "which")) && prevproc == PREV_PUNCT &&
                 info->prevchar == '_')
@@ -477,8 +479,10 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     bool signed_ = false;
     unsigned long taken = TranslateWord(src, des, info, false, &signed_);
     // Cells that would read as another word, or as joined words (fora), take the letter sign.
-    if (!signed_ && info->grade == 1 && des.size() > start && des[static_cast<ptrdiff_t>(start)] != ';' &&
-        (MisreadAsCompound(des, start, word) || (taken == std::strlen(word) && LooksJoined(des, start)))) {
+    if (!signed_ && info->grade == 1 && des.size() > start &&
+        des[static_cast<ptrdiff_t>(start)] != ';' &&
+        (MisreadAsCompound(des, start, word) ||
+         (taken == std::strlen(word) && LooksJoined(des, start)))) {
         signed_ = true;
     }
     if (signed_) {
@@ -516,7 +520,7 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
 
     // Letter groups that would read as a short form ("St." excepted).
     if (w.contracted && (letterSign || (IsYak(w.word) && !(StartsWith(w.word, "St") &&
-                                                          src[1] != 0 && src[2] == '.')))) {
+                                                           src[1] != 0 && src[2] == '.')))) {
         des.Put(';');
         w.letterSigned = w.signWritten = true;
     }
@@ -602,7 +606,8 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
             info->locmode = 0;
         }
         // A capital N or Y after a letter would read as the contraction ation or ally.
-        if (w.contracted && *held && w.pos > 0 && IsAsciiLetter(static_cast<BYTE>(w.word[w.pos - 1])) &&
+        if (w.contracted && *held && w.pos > 0 &&
+            IsAsciiLetter(static_cast<BYTE>(w.word[w.pos - 1])) &&
             (rest[0] == 'n' || rest[0] == 'y'))
             des.Put(';');
         des.PutString(held);

@@ -502,8 +502,12 @@ bool CRevTransEng::ReadJoinedWords() {
     for (size_t k = 0; k < n; ++k) {
         if (k > 0) Emit(' ');
         const char c = m_word[k];
-        const char* word = c == '&' ? "and" : c == '=' ? "for" : c == '(' ? "of"
-                         : c == ')' ? "with" : c == '!' ? "the" : "a";
+        const char* word = c == '&'   ? "and"
+                           : c == '=' ? "for"
+                           : c == '(' ? "of"
+                           : c == ')' ? "with"
+                           : c == '!' ? "the"
+                                      : "a";
         Emit(word, std::strlen(word));
     }
     m_strIndex[IDX_CURSOR] = static_cast<int>(n);
@@ -620,7 +624,8 @@ void CRevTransEng::ReadByTable() {
             // (The rest of a whole-word condition is the match alone.)
             if (ri.afterWordChar == -wordChar) continue;
             if (!ri.always &&
-                !(ri.wholeWord ? IsMatch(engtblbuf[r].comp, compLen, engtblbuf[r].repl) : IsCorrectIdx(r))) {
+                !(ri.wholeWord ? IsMatch(engtblbuf[r].comp, compLen, engtblbuf[r].repl)
+                               : IsCorrectIdx(r))) {
                 continue;
             }
             if (ri.passedOver && IsPassedOver(r)) continue;
