@@ -109,13 +109,13 @@ bool IsShortFormRow(int row) {
 }
 
 // Whether the backward table reads a word beginning with word[0..end) as one compound
-// (hereafter, roundabout): a row not after a letter whose text begins the word and takes in
-// the short form that starts at pos (longer than it when it starts the word).
-bool ReadAsCompound(const char* word, size_t pos, size_t end) {
+// (hereafter, roundabout, letterbomb): a row not after a letter, with any cells after it,
+// whose text begins the word and takes in the short form that ends at end.
+bool ReadAsCompound(const char* word, size_t end) {
     for (const RevEngTable& r : engtblbuf) {
-        if (std::strncmp(r.comm, "xc", 2) != 0) continue;
+        if (!Equals(r.comm, "xca") && !Equals(r.comm, "xcb")) continue;
         const size_t n = std::strlen(r.repl);
-        if (n < end || n < 4 || (pos == 0 && n == end)) continue;
+        if (n < end) continue;
         size_t k = 0;
         while (k < n && word[k] != 0 && ToLower(word[k]) == r.repl[k]) ++k;
         if (k == n) return true;
@@ -328,9 +328,11 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     // After a letter sign the cells are read one by one, as letters: no wordsign and no
     // contraction of more than one cell.
     // (A lower cell that begins the word would read as a mark there.)
-    if (w.signWritten && (t == ENG_WORD || t == ENG_LOWER_WORD || t == ENG_JOINING ||
-                          row == ENG_ROW_BE || r.replace[0] == 0 || r.replace[1] != 0 ||
-                          (w.pos == 0 && IsAsciiDigit(static_cast<BYTE>(r.replace[0])))))
+    // (The endings, such as 's, read cell by cell as they are.)
+    if (w.signWritten && row >= ENG_ROW_FIRST_LETTER &&
+        (t == ENG_WORD || t == ENG_LOWER_WORD || t == ENG_JOINING || row == ENG_ROW_BE ||
+         r.replace[0] == 0 || r.replace[1] != 0 ||
+         (w.pos == 0 && IsAsciiDigit(static_cast<BYTE>(r.replace[0])))))
         return false;
 
     // 1. Position in the word.
@@ -416,8 +418,7 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
 
     // A short form stands only as a word (or before an ending such as 's): inside a longer
     // word its cells would read as letters.
-    if (IsShortFormRow(row) && !(atStart && !IsAsciiLetter(c)) &&
-        !ReadAsCompound(w.word, static_cast<size_t>(w.pos), e))
+    if (IsShortFormRow(row) && !(atStart && !IsAsciiLetter(c)) && !ReadAsCompound(w.word, e))
         return false;
 
     // according ending a longer word would read as the letters ac (cardiac).
