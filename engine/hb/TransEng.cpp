@@ -109,25 +109,29 @@ bool IsShortFormRow(int row) {
 }
 
 // Whether the backward table reads a word beginning with word[0..end) as one compound
-// (hereafter, roundabout, letterbomb): a row not after a letter, with any cells after it,
-// whose text begins the word and takes in the short form that ends at end.
+// (hereafter, roundabout, letterbomb, couldn't): a row not after a letter whose text begins
+// the word (is the word, for a row of the whole word) and takes in the short form that ends
+// at end.
 bool ReadAsCompound(const char* word, size_t end) {
     for (const RevEngTable& r : engtblbuf) {
-        if (!Equals(r.comm, "xca") && !Equals(r.comm, "xcb")) continue;
+        const bool whole = Equals(r.comm, "xce");
+        if (!whole && !Equals(r.comm, "xca") && !Equals(r.comm, "xcb")) continue;
         const size_t n = std::strlen(r.repl);
         if (n < end) continue;
         size_t k = 0;
         while (k < n && word[k] != 0 && ToLower(word[k]) == r.repl[k]) ++k;
-        if (k == n) return true;
+        if (k == n && (!whole || word[k] == 0)) return true;
     }
     return false;
 }
 
 // Whether the backward table would read the cells at the start of a word (after its capital
-// signs) as the beginning of a compound that the word is not (nonsuch in nonscheduled): a row
-// not after a letter, with any cells after it, whose text does not begin the word.
+// signs) as the beginning of a compound that the word is not (nonsuch in nonscheduled): of
+// the rows of two cells or more that those cells begin with, in table order, the first that
+// can stand at the start of a word is one not after a letter, with any cells after it, whose
+// text does not begin the word.
 struct CompoundRows {
-    // The rows of at least two cells, by their first cell, each list ended by -1.
+    // The rows of at least two cells by their first cell, in table order, each list ended by -1.
     short first[128] = {};
     short rows[REV_ENG_ROWS + 128] = {};
     CompoundRows() {
@@ -136,8 +140,7 @@ struct CompoundRows {
             first[c] = static_cast<short>(used);
             for (int r = 0; r < REV_ENG_ROWS; ++r) {
                 const RevEngTable& row = engtblbuf[r];
-                if (BYTE(row.comp[0]) == c && row.comp[1] != 0 &&
-                    (Equals(row.comm, "xca") || Equals(row.comm, "xcb")))
+                if (BYTE(row.comp[0]) == c && row.comp[1] != 0)
                     rows[used++] = static_cast<short>(r);
             }
             rows[used++] = -1;
@@ -150,17 +153,21 @@ bool MisreadAsCompound(const CByteWriter& des, size_t start, const char* word) {
     size_t at = start;
     while (at < des.size() && des[static_cast<ptrdiff_t>(at)] == ',') ++at;
     if (at >= des.size() || des[static_cast<ptrdiff_t>(at)] >= 128) return false;
+    const size_t cells = des.size() - at;
     for (const short* r = compounds.rows + compounds.first[des[static_cast<ptrdiff_t>(at)]];
          *r >= 0; ++r) {
         const RevEngTable& row = engtblbuf[*r];
         const size_t n = std::strlen(row.comp);
-        if (at + n > des.size()) continue;
+        if (n > cells) continue;
         size_t k = 0;
         while (k < n && des[static_cast<ptrdiff_t>(at + k)] == static_cast<BYTE>(row.comp[k])) ++k;
         if (k < n) continue;
+        if (row.comm[0] == 'c') continue;                    // needs a letter before it
+        if (Equals(row.comm, "xce") && n < cells) continue;  // the whole word only
+        if (!Equals(row.comm, "xca") && !Equals(row.comm, "xcb")) return false;
         size_t m = 0;
         while (row.repl[m] != 0 && ToLower(word[m]) == row.repl[m]) ++m;
-        if (row.repl[m] != 0 && row.repl[m] != ' ') return true;  // (into takes its space)
+        return row.repl[m] != 0 && row.repl[m] != ' ';  // (into takes its space)
     }
     return false;
 }

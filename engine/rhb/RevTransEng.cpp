@@ -297,6 +297,7 @@ const CRevTransEng::RowInfo* CRevTransEng::RowInfos() {
                                                                : PASS_NONE;
                 info.initial = info.compLen == 1 && info.wholeWord && IsDefendLetter(row.comp[0]);
                 info.passedOver = info.wholeWord || info.pass != PASS_NONE;
+                info.defended = IsDefendedWord(row.repl);
             }
         }
     } built;
@@ -623,9 +624,7 @@ void CRevTransEng::ReadByTable() {
             // The first test of the condition, then the rest of it.
             // (The rest of a whole-word condition is the match alone.)
             if (ri.afterWordChar == -wordChar) continue;
-            if (!ri.always &&
-                !(ri.wholeWord ? IsMatch(engtblbuf[r].comp, compLen, engtblbuf[r].repl)
-                               : IsCorrectIdx(r))) {
+            if (!ri.always && !(ri.wholeWord ? IsMatch(r) : IsCorrectIdx(r))) {
                 continue;
             }
             if (ri.passedOver && IsPassedOver(r)) continue;
@@ -806,7 +805,7 @@ bool CRevTransEng::IsCorrectIdx(int r) const {
             case 'm':
                 return IsMiddle(compLen);
             case 'e':
-                return IsMatch(row.comp, compLen, row.repl);
+                return IsMatch(r);
             case '~':
                 return Src(m_wordStart + cursor + 1) == kTildeCode;
             default:
@@ -981,7 +980,9 @@ bool CRevTransEng::IsMiddle(size_t compLen) const {
     return IsAsciiLetter(BYTE(LastWritten())) && !closing;
 }
 
-bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) const {
+bool CRevTransEng::IsMatch(int r) const {
+    const char* comp = engtblbuf[r].comp;
+    const size_t compLen = m_rows[r].compLen;
     const int state = m_strIndex[IDX_STATE];
     if (state == ST_LETTER || state == ST_LETTER_CAPITAL || state == ST_LETTER_CAPITAL_WORD) {
         return false;
@@ -1022,7 +1023,7 @@ bool CRevTransEng::IsMatch(const char* comp, size_t compLen, const char* repl) c
     // The forward translator writes a whole word that it does not keep away from marks,
     // digits and Hangul wherever the word stands (its letters alone take a letter sign),
     // except a one-cell sign after a number.
-    if (core == compLen && !IsDefendedWord(repl)) {
+    if (core == compLen && !m_rows[r].defended) {
         return compLen > 1 || m_info->prevproc < PREV_NUMBER;
     }
     // The forward translator keeps a defended wordsign away from a digit and from the signs

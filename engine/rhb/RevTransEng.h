@@ -81,6 +81,7 @@ private:
         bool initial;        // a one-letter wordsign, passed over before a full stop
         bool passedOver;     // IsPassedOver can hold
         unsigned char pass;  // the cells' own IsPassedOver case (PASS_*)
+        bool defended;       // the forward translator keeps the word away from marks
     };
     static const RowInfo* RowInfos();
     // Whether the pair lists of the rows (derived from the built-in index) hold for index
@@ -106,7 +107,7 @@ private:
     bool IsBegging(const char* comp, size_t compLen) const;
     bool IsEnd(size_t compLen) const;
     bool IsMiddle(size_t compLen) const;
-    bool IsMatch(const char* comp, size_t compLen, const char* repl) const;
+    bool IsMatch(int r) const;
     // Whether cell i of the n cells str closes a word; sAfterApostrophe counts an s after an
     // apostrophe as closing.
     static bool IsTPC(const char* str, size_t n, size_t i, bool sAfterApostrophe);
