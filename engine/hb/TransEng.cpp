@@ -187,6 +187,16 @@ bool LooksJoined(const CByteWriter& des, size_t start) {
     return true;
 }
 
+// Whether the backward table reads the cells of a row at the end of a longer word as the row's
+// text (letter in newsletter, children in grandchildren).
+bool ReadAtEnd(const engtablet& r) {
+    for (const RevEngTable& b : engtblbuf) {
+        if (Equals(b.comm, "cd") && Equals(b.comp, r.replace) && Equals(b.repl, r.match))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // State of one call: the word, the position in it and the flags that live for the call.
@@ -332,10 +342,9 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
     if (c == ' ' && IsAsciiLetter(src[e + 1])) w.nextLetter = true;
     const bool joinedBefore = (info->flags & ENG_FLAG_JOINED) != 0;
 
-    // After a letter sign the cells are read one by one, as letters: no wordsign and no
-    // contraction of more than one cell.
-    // (A lower cell that begins the word would read as a mark there.)
-    // (The endings, such as 's, read cell by cell as they are.)
+    // After a letter sign the cells are read one by one: no wordsign, no contraction of more
+    // than one cell and no lower cell to begin the word (it would read as a mark). The
+    // endings (the apostrophe rows) read cell by cell as they are.
     if (w.signWritten && row >= ENG_ROW_FIRST_LETTER &&
         (t == ENG_WORD || t == ENG_LOWER_WORD || t == ENG_JOINING || row == ENG_ROW_BE ||
          r.replace[0] == 0 || r.replace[1] != 0 ||
@@ -373,9 +382,9 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
         if (t == ENG_WORD) {
             if (Equals(r.match, "us") && w.wordcap == 2) return false;
             if (IsDefendYak(r.match) && !DefendedWordsign(w, c, e, false)) return false;
-            // After an apostrophe a letter is written without its letter sign, so a one-cell
-            // wordsign there would read as the letter.
-            // So does one after a number or right after Hangul.
+            // After an apostrophe, a number, an at sign or right after Hangul a letter is
+            // written without its letter sign, so a one-cell wordsign there would read as the
+            // letter.
             if (w.pos == 0 && r.replace[1] == 0 &&
                 (AfterApostrophe() || prevproc == PREV_NUMBER || prevproc == PREV_HANGUL ||
                  info->prevchar == '@'))
@@ -425,7 +434,8 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
 
     // A short form stands only as a word (or before an ending such as 's): inside a longer
     // word its cells would read as letters.
-    if (IsShortFormRow(row) && !(atStart && !IsAsciiLetter(c)) && !ReadAsCompound(w.word, e))
+    if (IsShortFormRow(row) && !(atStart && !IsAsciiLetter(c)) && !ReadAsCompound(w.word, e) &&
+        !(endsWord && ReadAtEnd(r)))
         return false;
 
     // according ending a longer word would read as the letters ac (cardiac).
@@ -494,8 +504,8 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
         signed_ = true;
     }
     if (signed_) {
-        // The letters before an apostrophe that ends the English word stand alone there: a
-        // single letter or a short form's letters then take the letter sign.
+        // Again with the letter sign (TranslateWord also asks for it when the letters before
+        // an apostrophe would read as a wordsign or a short form).
         des.Truncate(start);
         *info = before;
         if (NewTransmain) NewTransmain->TruncateStepLog(logged);
@@ -633,7 +643,8 @@ unsigned long CTransEng::TranslateWord(const CByteReader& src, CByteWriter& des,
     }
     const char* apostrophe = std::strchr(w.word, '\'');
     if (w.contracted && !w.signWritten && apostrophe && apostrophe > w.word) {
-        // Before an apostrophe that ends the English word, or before an ending ('s).
+        // The letters before an apostrophe that ends the English word, or before an ending
+        // ('s), stand alone there: a single letter or a short form's letters need the sign.
         const size_t k = static_cast<size_t>(apostrophe - w.word);
         char part[kMaxWord + 1];
         std::memcpy(part, w.word, k);
