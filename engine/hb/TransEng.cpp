@@ -129,7 +129,7 @@ bool ReadAsCompound(const char* word, size_t end) {
 // signs) as the beginning of a compound that the word is not (nonsuch in nonscheduled): of
 // the rows of two cells or more that those cells begin with, in table order, the first that
 // can stand at the start of a word is one not after a letter, with any cells after it, whose
-// text does not begin the word.
+// text does not begin the word, or one of the whole word whose text is not the word.
 struct CompoundRows {
     // The rows of at least two cells by their first cell, in table order, each list ended by -1.
     short first[128] = {};
@@ -162,12 +162,14 @@ bool MisreadAsCompound(const CByteWriter& des, size_t start, const char* word) {
         size_t k = 0;
         while (k < n && des[static_cast<ptrdiff_t>(at + k)] == static_cast<BYTE>(row.comp[k])) ++k;
         if (k < n) continue;
-        if (row.comm[0] == 'c') continue;                    // needs a letter before it
-        if (Equals(row.comm, "xce") && n < cells) continue;  // the whole word only
-        if (!Equals(row.comm, "xca") && !Equals(row.comm, "xcb")) return false;
+        if (row.comm[0] == 'c') continue;  // needs a letter before it
+        const bool whole = Equals(row.comm, "xce");
+        if (whole && n < cells) continue;  // the whole word only
+        if (!whole && !Equals(row.comm, "xca") && !Equals(row.comm, "xcb")) return false;
         size_t m = 0;
         while (row.repl[m] != 0 && ToLower(word[m]) == row.repl[m]) ++m;
-        return row.repl[m] != 0 && row.repl[m] != ' ';  // (into takes its space)
+        if (whole) return row.repl[m] != 0 || word[m] != 0;  // andwith is no "and with"
+        return row.repl[m] != 0 && row.repl[m] != ' ';       // (into takes its space)
     }
     return false;
 }
@@ -195,6 +197,14 @@ bool ReadAtEnd(const engtablet& r) {
             return true;
     }
     return false;
+}
+
+// Whether a full-width Latin or a Greek letter stands at e (before it a letter takes no letter
+// sign).
+bool WideLetterAt(const CByteReader& src, size_t e) {
+    const BYTE c = src[e], next = src[e + 1];
+    return (c == 0xA3 && ((next >= 0xC1 && next <= 0xDA) || (next >= 0xE1 && next <= 0xFA))) ||
+           (c == 0xA5 && next >= 0xC1 && next <= 0xF8);
 }
 
 }  // namespace
@@ -387,7 +397,7 @@ bool CTransEng::Accept(WordState& w, int row, int m) const {
             // letter.
             if (w.pos == 0 && r.replace[1] == 0 &&
                 (AfterApostrophe() || prevproc == PREV_NUMBER || prevproc == PREV_HANGUL ||
-                 info->prevchar == '@'))
+                 info->prevchar == '@' || WideLetterAt(src, e)))
                 return false;
             if ((Equals(r.match, "this") || Equals(r.match, "which")) && prevproc == PREV_PUNCT &&
                 info->prevchar == '_')
@@ -468,11 +478,7 @@ bool CTransEng::SingleLetterSign(const WordState& w, int row, BYTE c, size_t e) 
     }
     if (w.letterSigned) return false;
     if (IsAsciiDigit(prevchar)) return c == '~';
-    const BYTE next = w.src[e + 1];
-    const bool fullWidthLatin =
-        c == 0xA3 && ((next >= 0xC1 && next <= 0xDA) || (next >= 0xE1 && next <= 0xFA));
-    const bool greek = c == 0xA5 && next >= 0xC1 && next <= 0xF8;
-    return !(prevchar == '@' || fullWidthLatin || greek);
+    return !(prevchar == '@' || WideLetterAt(w.src, e));
 }
 
 // --- The translator ------------------------------------------------------------------------

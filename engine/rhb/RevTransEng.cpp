@@ -839,9 +839,11 @@ bool CRevTransEng::IsPassedOver(int r) const {
     const RowInfo& info = m_rows[r];
     const int cursor = m_strIndex[IDX_CURSOR];
     const ptrdiff_t after = m_wordStart + cursor + static_cast<ptrdiff_t>(info.compLen);
-    // A whole word before a full-width letter.
-    if (info.wholeWord && Src(after) == BRL_EXTENSION && Src(after + 1) == 0xA3 &&
-        Src(after + 2) >= 0xC1 && Src(after + 2) <= 0xFA) {
+    // A defended wordsign before a full-width Latin or a Greek letter (there a letter has no
+    // letter sign, and the forward translator writes no one-cell wordsign).
+    if (info.wholeWord && info.defended && Src(after) == BRL_EXTENSION &&
+        ((Src(after + 1) == 0xA3 && Src(after + 2) >= 0xC1 && Src(after + 2) <= 0xFA) ||
+         (Src(after + 1) == 0xA5 && Src(after + 2) >= 0xC1 && Src(after + 2) <= 0xF8))) {
         return true;
     }
     switch (info.pass) {
