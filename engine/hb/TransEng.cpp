@@ -131,20 +131,31 @@ bool ReadAsCompound(const char* word, size_t end) {
 // can stand at the start of a word is one not after a letter, with any cells after it, whose
 // text does not begin the word, or one of the whole word whose text is not the word.
 struct CompoundRows {
-    // The rows of at least two cells by their first cell, in table order, each list ended by -1.
-    short first[128] = {};
-    short rows[REV_ENG_ROWS + 128] = {};
+    // The rows of at least two cells, by their first two cells (printable ASCII), in table
+    // order: those of cells a b are rows[start[k] .. start[k + 1]) for k = Key(a, b).
+    static constexpr int kCells = 0x7F - 0x21;
+    static int Key(BYTE a, BYTE b) {
+        const unsigned i = a - 0x21u, j = b - 0x21u;
+        return i < unsigned{kCells} && j < unsigned{kCells} ? int(i) * kCells + int(j) : -1;
+    }
+    uint16_t start[kCells * kCells + 1] = {};
+    short rows[REV_ENG_ROWS] = {};
     CompoundRows() {
-        size_t used = 0;
-        for (int c = 0; c < 128; ++c) {
-            first[c] = static_cast<short>(used);
-            for (int r = 0; r < REV_ENG_ROWS; ++r) {
-                const RevEngTable& row = engtblbuf[r];
-                if (BYTE(row.comp[0]) == c && row.comp[1] != 0)
-                    rows[used++] = static_cast<short>(r);
-            }
-            rows[used++] = -1;
+        // Counted by key, placed in table order with start[k] as the cursor of key k, which
+        // leaves it at the start of key k + 1: shifted by one at the end.
+        const auto keyOf = [](const RevEngTable& row) {
+            return row.comp[0] != 0 ? Key(BYTE(row.comp[0]), BYTE(row.comp[1])) : -1;
+        };
+        for (const RevEngTable& row : engtblbuf) {
+            if (keyOf(row) >= 0) ++start[keyOf(row) + 1];
         }
+        for (int k = 0; k < kCells * kCells; ++k) start[k + 1] += start[k];
+        for (int r = 0; r < REV_ENG_ROWS; ++r) {
+            const int k = keyOf(engtblbuf[r]);
+            if (k >= 0) rows[start[k]++] = static_cast<short>(r);
+        }
+        for (int k = kCells * kCells; k > 0; --k) start[k] = start[k - 1];
+        start[0] = 0;
     }
 };
 
@@ -152,14 +163,16 @@ bool MisreadAsCompound(const CByteWriter& des, size_t start, const char* word) {
     static const CompoundRows compounds;
     size_t at = start;
     while (at < des.size() && des[static_cast<ptrdiff_t>(at)] == ',') ++at;
-    if (at >= des.size() || des[static_cast<ptrdiff_t>(at)] >= 128) return false;
+    if (at + 1 >= des.size()) return false;
+    const int key =
+        CompoundRows::Key(des[static_cast<ptrdiff_t>(at)], des[static_cast<ptrdiff_t>(at + 1)]);
+    if (key < 0) return false;
     const size_t cells = des.size() - at;
-    for (const short* r = compounds.rows + compounds.first[des[static_cast<ptrdiff_t>(at)]];
-         *r >= 0; ++r) {
-        const RevEngTable& row = engtblbuf[*r];
+    for (int i = compounds.start[key]; i < compounds.start[key + 1]; ++i) {
+        const RevEngTable& row = engtblbuf[compounds.rows[i]];
         const size_t n = std::strlen(row.comp);
         if (n > cells) continue;
-        size_t k = 0;
+        size_t k = 2;
         while (k < n && des[static_cast<ptrdiff_t>(at + k)] == static_cast<BYTE>(row.comp[k])) ++k;
         if (k < n) continue;
         if (row.comm[0] == 'c') continue;  // needs a letter before it
