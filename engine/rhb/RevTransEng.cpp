@@ -103,11 +103,10 @@ bool IsDefendCell(char c) {
 // Whether cells are one of the endings the forward translator writes after a word: 'd 'll
 // 'm 's 't 're 've.
 bool IsEnding(const char* s, size_t n) {
-    static const char* const kEndings[] = {"'d", "'ll", "'m", "'s", "'t", "'re", "'ve"};
-    for (const char* e : kEndings) {
-        if (std::strlen(e) == n && std::memcmp(s, e, n) == 0) return true;
-    }
-    return false;
+    if (n < 2 || n > 3 || s[0] != '\'') return false;
+    if (n == 2) return s[1] == 'd' || s[1] == 'm' || s[1] == 's' || s[1] == 't';
+    return (s[1] == 'l' && s[2] == 'l') || (s[1] == 'r' && s[2] == 'e') ||
+           (s[1] == 'v' && s[2] == 'e');
 }
 
 // Whether the forward translator writes the wordsign of text only where no mark, digit or
@@ -496,7 +495,11 @@ bool CRevTransEng::ReadJoinedWords() {
     // The forward translator joins and, for, of, with to a following the, a, of, and, and
     // goes on joining from of and and: the cells of such a run read as its words.
     const size_t n = m_wordLen;
-    if (n < 2 || !InSet(m_word[0], "&=()") || !InSet(m_word[n - 1], "!a(&")) return false;
+    const char first = m_word[0];
+    if (n < 2 || (first != '&' && first != '=' && first != '(' && first != ')') ||
+        !InSet(m_word[n - 1], "!a(&")) {
+        return false;
+    }
     for (size_t k = 1; k + 1 < n; ++k) {
         if (!InSet(m_word[k], "(&")) return false;
     }
@@ -516,6 +519,8 @@ bool CRevTransEng::ReadJoinedWords() {
 }
 
 void CRevTransEng::ConvEngByTbl() {
+    m_coreEnd = SetEndPosition(m_word, m_wordLen, false);
+    m_coreEndS = SetEndPosition(m_word, m_wordLen, true);
     m_convLen = 0;
     m_conv[0] = 0;
     m_strIndex[IDX_CURSOR] = 0;
@@ -962,7 +967,7 @@ bool CRevTransEng::IsEnd(size_t compLen) const {
     // (boyfriend's, could've).
     if (m_bCut) return false;
     const size_t cursor = static_cast<size_t>(m_strIndex[IDX_CURSOR]);
-    const size_t t = SetEndPosition(m_word, m_wordLen, false);
+    const size_t t = m_coreEnd;
     return cursor + compLen == t ||
            (cursor + compLen < t && IsEnding(m_word + cursor + compLen, t - cursor - compLen));
 }
@@ -973,8 +978,7 @@ bool CRevTransEng::IsMiddle(size_t compLen) const {
     if (after < m_wordLen || !m_bCut) {
         // A cell that could close the word closes it only in the run that ends it (the ea
         // before the time sign of teatime is inside the word).
-        closing = IsTPC(m_word, m_wordLen, after, false) &&
-                  after >= SetEndPosition(m_word, m_wordLen, false);
+        closing = IsTPC(m_word, m_wordLen, after, false) && after >= m_coreEnd;
     } else {
         const char pair[2] = {Cell(static_cast<ptrdiff_t>(after) - 1), NextCell(after)};
         closing = IsTPC(pair, 2, 1, false);
@@ -992,7 +996,7 @@ bool CRevTransEng::IsMatch(int r) const {
     const size_t cursor = static_cast<size_t>(m_strIndex[IDX_CURSOR]);
     if (cursor >= m_wordLen || m_bCut || m_bContinued) return false;
     const char* rest = m_word + cursor;
-    size_t core = SetEndPosition(rest, m_wordLen - cursor, true);
+    size_t core = cursor == 0 ? m_coreEndS : SetEndPosition(rest, m_wordLen - cursor, true);
     const ptrdiff_t at = m_wordStart + static_cast<ptrdiff_t>(cursor);  // input index of the cell
     const char cell = rest[0];
 

@@ -142,6 +142,8 @@ private:
     int m_wordStart = 0;          // input index (from the call's first byte) of the word
     char* m_word = nullptr;
     size_t m_wordLen = 0;
+    size_t m_coreEnd = 0;   // the word without its closing cells ('s not closing)
+    size_t m_coreEndS = 0;  // the same, 's closing
     char* m_conv = nullptr;
     size_t m_convLen = 0;
     int* m_strIndex = nullptr;
