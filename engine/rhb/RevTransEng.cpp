@@ -264,6 +264,16 @@ inline const PairRows& PairIndex() {
 
 }  // namespace
 
+bool CRevTransEng::Defended(int r) {
+    static const struct Built {
+        bool rows[REV_ENG_ROWS] = {};
+        Built() {
+            for (int k = 0; k < REV_ENG_ROWS; ++k) rows[k] = IsDefendedWord(engtblbuf[k].repl);
+        }
+    } built;
+    return built.rows[r];
+}
+
 const CRevTransEng::RowInfo* CRevTransEng::RowInfos() {
     static const struct Built {
         RowInfo rows[REV_ENG_ROWS] = {};
@@ -296,7 +306,6 @@ const CRevTransEng::RowInfo* CRevTransEng::RowInfos() {
                                                                : PASS_NONE;
                 info.initial = info.compLen == 1 && info.wholeWord && IsDefendLetter(row.comp[0]);
                 info.passedOver = info.wholeWord || info.pass != PASS_NONE;
-                info.defended = IsDefendedWord(row.repl);
             }
         }
     } built;
@@ -846,7 +855,7 @@ bool CRevTransEng::IsPassedOver(int r) const {
     const ptrdiff_t after = m_wordStart + cursor + static_cast<ptrdiff_t>(info.compLen);
     // A defended wordsign before a full-width Latin or a Greek letter (there a letter has no
     // letter sign, and the forward translator writes no one-cell wordsign).
-    if (info.wholeWord && info.defended && Src(after) == BRL_EXTENSION &&
+    if (info.wholeWord && Src(after) == BRL_EXTENSION && Defended(r) &&
         ((Src(after + 1) == 0xA3 && Src(after + 2) >= 0xC1 && Src(after + 2) <= 0xFA) ||
          (Src(after + 1) == 0xA5 && Src(after + 2) >= 0xC1 && Src(after + 2) <= 0xF8))) {
         return true;
@@ -1029,7 +1038,7 @@ bool CRevTransEng::IsMatch(int r) const {
     // The forward translator writes a whole word that it does not keep away from marks,
     // digits and Hangul wherever the word stands (its letters alone take a letter sign),
     // except a one-cell sign after a number.
-    if (core == compLen && !m_rows[r].defended) {
+    if (core == compLen && !Defended(r)) {
         return compLen > 1 || m_info->prevproc < PREV_NUMBER;
     }
     // The forward translator keeps a defended wordsign away from a digit and from the signs

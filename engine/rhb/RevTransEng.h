@@ -81,9 +81,11 @@ private:
         bool initial;        // a one-letter wordsign, passed over before a full stop
         bool passedOver;     // IsPassedOver can hold
         unsigned char pass;  // the cells' own IsPassedOver case (PASS_*)
-        bool defended;       // the forward translator keeps the word away from marks
     };
     static const RowInfo* RowInfos();
+    // Whether the forward translator keeps the word of row r away from marks, digits and
+    // Hangul (the one-letter and the lower wordsigns).
+    static bool Defended(int r);
     // Whether the pair lists of the rows (derived from the built-in index) hold for index
     // (null: the built-in copy).
     static bool PairListsFit(const IdxEngTable* index);
