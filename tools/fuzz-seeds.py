@@ -105,13 +105,11 @@ def seeds(lib):
     coded = [braille(lib, t, i % 2) for i, t in enumerate(TEXTS[::4] + samples)]
     coded = [c for c in coded if c]
     all_code = codes + coded
-    english_words = []
-    tsv = os.path.join(ROOT, "tests", "data", "eng_roundtrip_grade1.tsv")
-    for line in open(tsv, encoding="utf-8"):
-        if not line.startswith("#") and line.strip():
-            english_words.append(line.split()[1])
+    # Words whose contracted braille once read back otherwise (ac ending a word).
+    english_words = ["Armagnac", "Bergerac", "Condillac", "Frontenac", "Mackinac", "cardiac",
+                     "hypochondriac", "insomniac"]
     english_text = ["and the", "to go", "McDonald's", "afternoon", "WHO became", "it's",
-                    "knowledge tables", "in 가", "12abc", "St. Paul"] + english_words[:8]
+                    "knowledge tables", "in 가", "12abc", "St. Paul"] + english_words
     korean_text = [t for t in TEXTS if any("\uac00" <= ch <= "\ud7a3" or "\u3131" <= ch <= "\u318e"
                                            for ch in t)]
 
