@@ -73,6 +73,12 @@ constexpr bool IsAsciiPunct(unsigned b) {
     return (b >= 0x21 && b <= 0x2F) || (b >= 0x3A && b <= 0x40) || (b >= 0x5B && b <= 0x60) ||
            (b >= 0x7B && b <= 0x7E);
 }
+// The signs of computer text, next to which no English wordsign is written.
+constexpr bool IsComputerSign(unsigned b) {
+    return b == '#' || b == '$' || b == '%' || b == '&' || b == '<' || b == '>' || b == '[' ||
+           b == '\\' || b == ']' || b == '^' || b == '_' || b == '{' || b == '|' || b == '}' ||
+           b == '~' || b == '@' || b == '`';
+}
 
 // --- Punctuation and digit codes -----------------------------------------------------------
 

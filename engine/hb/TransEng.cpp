@@ -29,10 +29,6 @@ bool Equals(const char* s, const char* t) {
 bool IsLetterOrDigit(BYTE b) {
     return IsAsciiLetter(b) || IsAsciiDigit(b);
 }
-// Characters after which no wordsign is used.
-bool IsShutOut(BYTE c) {
-    return c != 0 && std::strchr("#$%&<>[\\]^_{|}~@`", c) != nullptr;
-}
 bool IsOneOf(const char* word, std::initializer_list<const char*> words) {
     for (const char* w : words) {
         if (Equals(word, w)) return true;
@@ -187,21 +183,6 @@ bool MisreadAsCompound(const CByteWriter& des, size_t start, const char* word) {
     return false;
 }
 
-// Whether cells read as joined wordsigns (for a, of the): and, for, of or with, then of or and,
-// then the, a, of or and.
-bool LooksJoined(const CByteWriter& des, size_t start) {
-    const size_t n = des.size() - start;
-    if (n < 2) return false;
-    const auto at = [&](size_t k) {
-        return static_cast<char>(des[static_cast<ptrdiff_t>(start + k)]);
-    };
-    if (!std::strchr("&=()", at(0)) || !std::strchr("!a(&", at(n - 1))) return false;
-    for (size_t k = 1; k + 1 < n; ++k) {
-        if (!std::strchr("(&", at(k))) return false;
-    }
-    return true;
-}
-
 // Whether the backward table reads the cells of a row at the end of a longer word as the row's
 // text (letter in newsletter, children in grandchildren).
 bool ReadAtEnd(const engtablet& r) {
@@ -341,7 +322,7 @@ bool CTransEng::DefendedWordsign(const WordState& w, BYTE c, size_t e, bool lowe
     if ((prevproc == PREV_SPACE || prevproc == PREV_PUNCT) && NewTransmain &&
         NewTransmain->IsPrevHangle(true))
         return false;
-    if (IsAsciiDigit(c) || IsShutOut(c)) return false;
+    if (IsAsciiDigit(c) || IsComputerSign(c)) return false;
     if (lowerSign) {
         if (IsHangulLeadByte(c)) return false;
         if (NewTransmain && NewTransmain->prevSrcIndex == 0 && NewTransmain->IsHanglePara())
@@ -519,7 +500,9 @@ unsigned long CTransEng::transenglish(const CByteReader& src, CByteWriter& des, 
     if (!signed_ && info->grade == 1 && des.size() > start &&
         des[static_cast<ptrdiff_t>(start)] != ';' &&
         (MisreadAsCompound(des, start, word) ||
-         (taken == std::strlen(word) && LooksJoined(des, start)))) {
+         (taken == std::strlen(word) &&
+          IsJoinedWordsigns(reinterpret_cast<const char*>(des.data()) + start,
+                            des.size() - start)))) {
         signed_ = true;
     }
     if (signed_) {

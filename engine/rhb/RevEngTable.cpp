@@ -1,6 +1,7 @@
 #include "RevEngTable.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "CellIndex.h"
 
@@ -577,6 +578,15 @@ void BuildIndex(IdxEngTable* index) {
 }
 
 }  // namespace
+
+bool IsJoinedWordsigns(const char* cells, size_t n) {
+    const auto in = [](char c, const char* set) { return c != 0 && std::strchr(set, c); };
+    if (n < 2 || !in(cells[0], "&=()") || !in(cells[n - 1], "!a(&")) return false;
+    for (size_t k = 1; k + 1 < n; ++k) {
+        if (!in(cells[k], "(&")) return false;
+    }
+    return true;
+}
 
 IdxEngTable* MakeEngIndex() {
     return NewCellIndex(ENG_INDEX_ENTRIES, BuildIndex);

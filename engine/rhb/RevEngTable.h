@@ -37,6 +37,10 @@ struct IdxEngTable {
 // Entries in an index; the entry of a first cell c (0x21-0x84) is at c - 0x21.
 constexpr int ENG_INDEX_ENTRIES = 100;
 
+// Whether n cells are wordsigns that the forward translator joins: and, for, of or with, then
+// of or and, then the, a, of or and (for a, of of the, and with a).
+bool IsJoinedWordsigns(const char* cells, size_t n);
+
 // A new index of engtblbuf, from malloc (release it with FreeEngIndex); null when out of memory.
 IdxEngTable* MakeEngIndex();
 void FreeEngIndex(IdxEngTable* index);

@@ -132,8 +132,6 @@ constexpr CellMap kTableCells = MakeCellMap("{|}~`", "[\\]^@");
 // The marks before and after a one-letter word that keep it from reading as its wordsign.
 constexpr char kMarksWritten[] = ":;?\",.!()-'";
 constexpr char kMarkCodes[] = "!\"'(),-./:;?";
-// The signs of computer text next to which no wordsign is written.
-constexpr char kShutOut[] = "#$%&<>[\\]^_{|}~@`";
 constexpr char kClosingCellsAfter[] = "32814067-'";
 
 // How a cell closes a word (IsTPC).
@@ -501,17 +499,9 @@ int CRevTransEng::FindCurrWord() {
 }
 
 bool CRevTransEng::ReadJoinedWords() {
-    // The forward translator joins and, for, of, with to a following the, a, of, and, and
-    // goes on joining from of and and: the cells of such a run read as its words.
+    // The cells of a run of joined wordsigns read as its words with their blanks.
     const size_t n = m_wordLen;
-    const char first = m_word[0];
-    if (n < 2 || (first != '&' && first != '=' && first != '(' && first != ')') ||
-        !InSet(m_word[n - 1], "!a(&")) {
-        return false;
-    }
-    for (size_t k = 1; k + 1 < n; ++k) {
-        if (!InSet(m_word[k], "(&")) return false;
-    }
+    if (!IsJoinedWordsigns(m_word, n)) return false;
     for (size_t k = 0; k < n; ++k) {
         if (k > 0) Emit(' ');
         const char c = m_word[k];
@@ -1046,7 +1036,7 @@ bool CRevTransEng::IsMatch(int r) const {
     const BYTE after = Src(at + static_cast<ptrdiff_t>(core));
     if (after == kTildeCode && core == 1 && IsDefendLetter(cell)) return true;
     if (IsDigitCode(after) || after == '_' || after == BRL_KOREAN_NUMSIGN ||
-        IsCodeOf(after, kShutOut)) {
+        (IsPunctCode(after) && IsComputerSign(BYTE(PunctChar(after))))) {
         return false;
     }
     const BYTE before = Src(lead - 1);
