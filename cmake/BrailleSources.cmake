@@ -35,11 +35,14 @@ set(BRAILLE_LIBRARY_SOURCES
   ${BRAILLE_SOURCE_ROOT}/wrapper/ExtAscTable.cpp
   ${BRAILLE_SOURCE_ROOT}/wrapper/HanjaReadings.cpp
   ${BRAILLE_SOURCE_ROOT}/jni/brailleWrapper.cpp
-  ${BRAILLE_SOURCE_ROOT}/jni/libbraille.cpp
+  ${BRAILLE_SOURCE_ROOT}/api/libbraille.cpp
+  ${BRAILLE_SOURCE_ROOT}/cells/CellReader.cpp
 )
 # Where its headers are found.
 set(BRAILLE_LIBRARY_INCLUDE_DIRS
   ${BRAILLE_SOURCE_ROOT}
+  ${BRAILLE_SOURCE_ROOT}/api
+  ${BRAILLE_SOURCE_ROOT}/cells
   ${BRAILLE_SOURCE_ROOT}/jni
   ${BRAILLE_SOURCE_ROOT}/wrapper
   ${BRAILLE_SOURCE_ROOT}/engine/utils

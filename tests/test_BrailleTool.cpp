@@ -749,7 +749,12 @@ INSTANTIATE_TEST_SUITE_P(
             "braille: argument:1: '3' at column 2 is not a cell: read as a blank cell\n"
             "braille: argument:1: '`' at column 3 is not a cell: read as a blank cell\n"},
         // --lang decides cells that no English sign marks.
-        FilterCase{{"-f", "ascii", "back", "! cat sat"}, "", kExitOk, "을 낙얼 억얼\n", ""},
+        FilterCase{{"-f", "ascii", "back", "! cat sat"}, "", kExitOk, "the cat sat\n", ""},
+        FilterCase{{"-f", "ascii", "--lang", "ko", "back", "! cat sat"},
+                   "",
+                   kExitOk,
+                   "을 낙얼 억얼\n",
+                   ""},
         FilterCase{
             {"-f", "ascii", "--lang", "en", "back", "! cat sat"}, "", kExitOk, "the cat sat\n", ""},
         FilterCase{{"--lang=ko", "back", "⠮⠀⠉⠁⠞"}, "", kExitOk, "을 낙얼\n", ""},

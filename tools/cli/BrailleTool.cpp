@@ -18,7 +18,6 @@
 #include "Brf.h"
 #include "CellText.h"
 #include "Decompositions.h"
-#include "DisplayCode.h"
 #include "KscText.h"
 #include "Pipeline.h"
 #include "StringUtils.h"
@@ -443,8 +442,7 @@ std::string Tool::Code(const std::string& line) {
                             CommandLine(WithOption(m_args, "-f", "--format", "ascii")));
             }
         }
-        code = DisplayToCode(display, m_opt.language);
-        code = code.substr(0, code.find('\0'));
+        code = display;
     }
     for (Fault& f : faults) Fail(f.column, f.message);
     return code;
@@ -514,7 +512,15 @@ void Tool::Translate(std::string line) {
     if (m_opt.mode == Mode::kBack) {
         const std::string code = Code(line);
         std::string().swap(line);
-        m_out << Back(code) << '\n';
+        if (m_opt.form == Form::kHex) {
+            m_out << Back(code) << '\n';
+        } else {
+            const int language = m_opt.language == Language::kKorean    ? BRAILLE_LANG_KOREAN
+                                 : m_opt.language == Language::kEnglish ? BRAILLE_LANG_ENGLISH
+                                                                        : BRAILLE_LANG_AUTO;
+            m_stages.ReadCells(code, language, m_back);
+            m_out << Written(m_back) << '\n';
+        }
         return;
     }
 

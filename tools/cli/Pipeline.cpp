@@ -85,6 +85,12 @@ void Stages::Backward(const std::string& code, std::string& text) {
     });
 }
 
+void Stages::ReadCells(const std::string& cells, int language, std::string& text) {
+    Sized(text, 2 * cells.size() + 16, [&](char* out, size_t size) {
+        return braille_read_cells(m_handle, cells.data(), cells.size(), language, out, size);
+    });
+}
+
 void Stages::Wrap(const std::string& code, std::string& lines) {
     // The display text, and "\r\n" for each line of cells.
     const size_t display = code.size() + code.size() / 4 + 16;

@@ -38,6 +38,9 @@ public:
     void Display(const std::string& code, std::string& display);
     // Braille code -> UTF-8 text; a byte pair that is no KS C 5601 character gives U+FFFD.
     void Backward(const std::string& code, std::string& text);
+    // Display cells (braille ASCII or Unicode braille, one line) -> UTF-8 text, read in the
+    // language given (BRAILLE_LANG_*).
+    void ReadCells(const std::string& cells, int language, std::string& text);
     // Braille code -> display lines, each ended by "\r\n".
     void Wrap(const std::string& code, std::string& lines);
 

@@ -8,13 +8,15 @@
 
 #include "Brf.h"
 #include "CellText.h"
-#include "DisplayCode.h"
 #include "TextCodec.h"
 
 enum class Mode { kForward, kDisplay, kWrap, kBack, kStages };
 
 // The form braille is written or read in: the cell forms of CellText, or braille-ready pages.
 enum class Form { kUnicode, kAscii, kHex, kBrf };
+
+// How back reads cells that no English sign marks: by their evidence, as Korean or as English.
+enum class Language { kAuto, kKorean, kEnglish };
 
 struct Options {
     Mode mode = Mode::kForward;

@@ -1,6 +1,6 @@
 // The handle of the reentrant interface (libbraille.h), inside the library.
-#ifndef BRAILLE_JNI_BRAILLEHANDLE_H
-#define BRAILLE_JNI_BRAILLEHANDLE_H
+#ifndef BRAILLE_API_BRAILLEHANDLE_H
+#define BRAILLE_API_BRAILLEHANDLE_H
 
 #include <string>
 #include <vector>
@@ -19,4 +19,4 @@ struct braille {
     CBrailleTransMain::UnitLog units;
 };
 
-#endif  // BRAILLE_JNI_BRAILLEHANDLE_H
+#endif  // BRAILLE_API_BRAILLEHANDLE_H

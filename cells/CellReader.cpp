@@ -1,4 +1,4 @@
-#include "DisplayCode.h"
+#include "CellReader.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,11 +6,8 @@
 
 #include "BrailleCode.h"
 #include "BrailleTransBuho.h"
-#include "Pipeline.h"
-#include "RevTranslate.h"
+#include "BrailleTransMain.h"
 #include "StringUtils.h"
-#include "Translate.h"
-#include "brailleWrapper.h"
 
 namespace {
 
@@ -103,33 +100,9 @@ BYTE HangulCellOf(char c) {
     return IsHangulCell(b) ? b : 0;
 }
 
-// True when cells, read as Hangul, are Korean syllables that forward translation writes as these
-// very cells: the test that tells a Korean word from English.
-bool IsKoreanWord(const std::string& cells) {
-    if (cells.empty()) return false;
-    std::string code;
-    for (char c : cells) {
-        const BYTE b = HangulCellOf(c);
-        if (b == 0) return false;
-        code += static_cast<char>(b);
-    }
-    static CRevTranslate rev;
-    static CTranslate fwd;
-    std::vector<char> text(10 * code.size() + 1, 0);
-    rev.RevTrans(reinterpret_cast<const BYTE*>(code.data()), code.size(), text.data(), text.size());
-    const std::string ksc(text.data());
-    for (size_t i = 0; i < ksc.size(); i += 2) {
-        const unsigned lead = static_cast<unsigned char>(ksc[i]);
-        if (lead < 0xB0 || lead > 0xC8 || i + 1 >= ksc.size()) return false;
-    }
-    std::vector<BYTE> again(16 * ksc.size() + 1, 0);
-    fwd.Translate(ksc.c_str(), again.data(), again.size());
-    return code == reinterpret_cast<const char*>(again.data());
-}
-
 class Reader {
 public:
-    explicit Reader(const std::string& display) : raw_(display) {
+    Reader(CCellReader& reader, const std::string& display) : reader_(reader), raw_(display) {
         for (char c : display) cells_ += Fold(c);
     }
 
@@ -160,7 +133,7 @@ private:
     }
     // True when the cells from i to the end of the word read as a Korean word, marks after it
     // aside.
-    bool KoreanFollows(size_t i) const;
+    bool KoreanFollows(size_t i);
 
     void Emit(BYTE b) { out_ += static_cast<char>(b); }
     // A number at i (the number sign read), digits and the marks between them.
@@ -168,6 +141,9 @@ private:
     void EnglishPassage(size_t& i);
     void KoreanWord(size_t& i);
 
+    bool IsKoreanWord(const std::string& cells) { return reader_.IsKoreanWord(cells); }
+
+    CCellReader& reader_;
     std::string raw_;
     std::string cells_;
     std::string out_;
@@ -176,7 +152,7 @@ private:
     int parens_ = 0;
 };
 
-bool Reader::KoreanFollows(size_t i) const {
+bool Reader::KoreanFollows(size_t i) {
     size_t end = WordEndFrom(i);
     // A word with an end sign before a Korean word is English.
     if (end > i && cells_[end - 1] == '4' && end + 1 < cells_.size() &&
@@ -471,7 +447,9 @@ std::string Reader::English() {
 }
 
 // Of the words of a line, how many read as Korean and how many as not.
-int KoreanScore(const std::string& display) {
+}  // namespace
+
+int CCellReader::KoreanScore(const std::string& display) {
     int score = 0;
     size_t i = 0;
     while (i < display.size()) {
@@ -514,35 +492,119 @@ int KoreanScore(const std::string& display) {
     return score;
 }
 
-// The braille code forward translation writes for the text that code reads as.
-std::string Rewritten(const std::string& code) {
-    return ForwardCode(BackwardText(code));
+bool CCellReader::IsKoreanWord(const std::string& cells) {
+    if (cells.empty()) return false;
+    std::string code;
+    for (char c : cells) {
+        const BYTE b = HangulCellOf(c);
+        if (b == 0) return false;
+        code += static_cast<char>(b);
+    }
+    std::vector<char> text(10 * code.size() + 1, 0);
+    m_front.m_cRevTrans.RevTrans(reinterpret_cast<const BYTE*>(code.data()), code.size(),
+                                 text.data(), text.size());
+    const std::string ksc(text.data());
+    for (size_t i = 0; i < ksc.size(); i += 2) {
+        const unsigned lead = static_cast<unsigned char>(ksc[i]);
+        if (lead < 0xB0 || lead > 0xC8 || i + 1 >= ksc.size()) return false;
+    }
+    std::vector<BYTE> again(16 * ksc.size() + 1, 0);
+    m_front.m_cTranslate.Translate(ksc.c_str(), again.data(), again.size());
+    return code == reinterpret_cast<const char*>(again.data());
 }
 
-bool SameCells(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Fold(a[i]) != Fold(b[i])) return false;
+std::string CCellReader::Text(const std::string& code) {
+    std::string text;
+    m_front.BackwardUtf8(reinterpret_cast<const BYTE*>(code.data()), code.size(), text);
+    return text;
+}
+
+bool CCellReader::Gives(const std::string& text, const std::string& display) {
+    m_front.Utf8ToKsc(text.data(), text.size(), m_ksc, nullptr);
+    size_t chars = 0;
+    WellFormedUtf8(text.data(), text.size(), &chars);
+    if (!m_front.ForwardKsc(m_ksc, chars, m_code, nullptr)) return false;
+    m_front.ReadDisplay(reinterpret_cast<const BYTE*>(m_code.data()), m_code.size(), m_display,
+                        nullptr);
+    if (m_display.size() != display.size()) return false;
+    for (size_t i = 0; i < display.size(); ++i) {
+        if (Fold(m_display[i]) != Fold(display[i])) return false;
     }
     return true;
 }
 
-}  // namespace
-
-std::string DisplayToCode(const std::string& display, Language language) {
-    const std::string korean = Reader(display).Korean();
+std::string CCellReader::LineCode(const std::string& display, CellLanguage language) {
+    const std::string korean = Reader(*this, display).Korean();
+    if (language == CellLanguage::kKorean) return korean;
+    const std::string english = Reader(*this, display).English();
+    if (language == CellLanguage::kEnglish) return english;
+    // The reading that, written again, shows these cells; where both or neither do, the
+    // evidence of the words.
+    const bool koreanFits = Gives(Text(korean), display);
+    const bool englishFits = Gives(Text(english), display);
+    if (koreanFits != englishFits) return koreanFits ? korean : english;
     // A start sign at the start of a word: English in a Korean line.
     for (size_t i = 0; i + 1 < display.size(); ++i) {
         if (display[i] == '0' && (i == 0 || display[i - 1] == ' ') && display[i + 1] != ' ') {
             return korean;
         }
     }
-    if (language == Language::kKorean) return korean;
-    const std::string english = Reader(display).English();
-    if (language == Language::kEnglish) return english;
-    const int score = KoreanScore(display);
-    if (score != 0) return score > 0 ? korean : english;
-    // A tie: English when only its reading, written again, shows these cells.
-    const bool englishFits = SameCells(DisplayText(Rewritten(english)), display);
-    return englishFits && !SameCells(DisplayText(Rewritten(korean)), display) ? english : korean;
+    return KoreanScore(display) >= 0 ? korean : english;
+}
+
+namespace {
+
+// The display byte of a character of cell text; 0 for a character that is no cell.
+char DisplayByte(uint32_t u) {
+    if (u >= 0x2800 && u <= 0x283F) {
+        static const std::string kByDots = [] {
+            std::string t(64, ' ');
+            for (unsigned c = 0x20; c < 0x60; ++c) {
+                const bool lower = c >= 0x40 && c <= 0x5E;
+                t[static_cast<size_t>(BrailleAsciiDots(c))] =
+                    static_cast<char>(lower ? c + 0x20 : c);
+            }
+            return t;
+        }();
+        return kByDots[u - 0x2800];
+    }
+    if (u == BRL_SEPARATOR_PATTERN || u == 0x7F) return static_cast<char>(BRL_SEPARATOR);
+    if (u >= 0x20 && u < 0x7F) return Fold(static_cast<char>(u));
+    if (u >= 0x01 && u < 0x20) return static_cast<char>(u);
+    return 0;
+}
+
+}  // namespace
+
+CellResult CCellReader::Read(const char* cells, size_t n, CellLanguage language,
+                             std::string& text) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(cells);
+    std::string result;
+    std::string line;
+    const CStopSignal& stop = m_front.StopSignal();
+    for (size_t i = 0; i <= n;) {
+        uint32_t u = '\n';
+        size_t len = 1;
+        if (i < n) {
+            len = DecodeUtf8Char(s + i, n - i, u);
+            if (len == 0) return CellResult::kNoCell;
+        }
+        if (u == '\n' || i == n) {
+            const bool cr = !line.empty() && line.back() == '\r';
+            if (cr) line.pop_back();
+            if (stop.Requested()) return CellResult::kStopped;
+            if (!line.empty()) result += Text(LineCode(line, language));
+            if (cr) result += '\r';
+            if (i < n) result += '\n';
+            line.clear();
+        } else {
+            const char c = DisplayByte(u);
+            if (c == 0) return CellResult::kNoCell;
+            line += c;
+        }
+        i += len;
+    }
+    if (stop.Requested()) return CellResult::kStopped;
+    text.swap(result);
+    return CellResult::kRead;
 }

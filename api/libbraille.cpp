@@ -15,6 +15,7 @@
 #include "BrailleDisplay.h"
 #include "BrailleHandle.h"
 #include "BrailleTransMain.h"
+#include "CellReader.h"
 #include "PlatformLog.h"
 #include "StopSignal.h"
 #include "StringUtils.h"
@@ -244,6 +245,35 @@ int braille_to_unicode(const char* display, size_t len, char* out, size_t size) 
             AppendUtf8(&cell, 1, text);
         }
         return Deliver(text, out, size);
+    });
+}
+
+int braille_read_cells(braille_t* b, const char* cells, size_t len, int language, char* out,
+                       size_t size) {
+    if (b == nullptr || language < BRAILLE_LANG_AUTO || language > BRAILLE_LANG_ENGLISH)
+        return BRAILLE_EINVAL;
+    CStopScope call(Stop(*b));
+    if (const int e = CheckCall(b, cells, len, out, size)) return e;
+    if (len > kMaxText) return BRAILLE_ETOOBIG;
+    size_t chars = 0;
+    const bool wellFormed = WellFormedUtf8(cells, len, &chars, &Stop(*b)) == len;
+    if (Stop(*b).Requested()) return BRAILLE_ESTOPPED;
+    if (!wellFormed) return BRAILLE_ETEXT;
+    if (chars > kMaxChars) return BRAILLE_ETOOBIG;
+    return Guarded([&] {
+        static constexpr CellLanguage kLanguages[] = {CellLanguage::kAuto, CellLanguage::kKorean,
+                                                      CellLanguage::kEnglish};
+        CCellReader reader(b->front);
+        switch (reader.Read(cells, len, kLanguages[language], b->text)) {
+            case CellResult::kNoCell:
+                return BRAILLE_ECELLS;
+            case CellResult::kStopped:
+                return BRAILLE_ESTOPPED;
+            case CellResult::kRead:
+                break;
+        }
+        if (call.Finish()) return BRAILLE_ESTOPPED;
+        return Deliver(b->text, out, size);
     });
 }
 

@@ -49,6 +49,12 @@ typedef struct braille braille_t;
     (-5)                      /* the input or its result is too long (over INT_MAX bytes); an \
                                * input length past the limits is refused before a byte is read */
 #define BRAILLE_ESTOPPED (-6) /* braille_stop stopped the call */
+#define BRAILLE_ECELLS (-7)   /* the cells hold a character that is no cell */
+
+/* Languages of braille_read_cells. */
+#define BRAILLE_LANG_AUTO 0    /* by the signs and the evidence of the cells */
+#define BRAILLE_LANG_KOREAN 1  /* Korean, with English where its signs mark it */
+#define BRAILLE_LANG_ENGLISH 2 /* English, with Korean where English signs mark it */
 
 /* braille_positions: count cells in braille_wrap's lines instead of braille_display's text. */
 #define BRAILLE_POSITIONS_WRAPPED 1
@@ -134,6 +140,27 @@ BRAILLE_API int braille_wrap(braille_t* b, const unsigned char* code, size_t len
  * stay as they are, and any other byte (which no display text holds) becomes U+FFFD. One
  * character per byte, so display positions stay character positions. Needs no handle. */
 BRAILLE_API int braille_to_unicode(const char* display, size_t len, char* out, size_t size);
+
+/* Display cells -> UTF-8 text: what a braille display, a braille keyboard or a braille file
+ * holds, read back at the handle's grade. The cells are UTF-8: six-dot patterns U+2800-U+283F,
+ * braille ASCII 0x20-0x5F in either case (letters and 0x40, 0x5B-0x5E the same as their small
+ * forms 0x60-0x7E), and the separator of braille_display (the byte 0x7F or U+28C0); the two
+ * forms may be mixed. Control bytes are kept as they are, and each line (ended by "\n" or
+ * "\r\n", which are kept) is read on its own.
+ *
+ * language says how a line that no English start sign marks is read: BRAILLE_LANG_KOREAN,
+ * BRAILLE_LANG_ENGLISH, or BRAILLE_LANG_AUTO, which reads each line both ways and keeps the
+ * reading that forward translation and braille_display turn back into the same cells, or, where
+ * both or neither do, the one its cells speak for (docs/cells.md tells how). Cells are lossy:
+ * a reading is a text that shows those cells, which may differ from the text that was written
+ * (capitals and spaces a display cannot show, marks that share their cells).
+ *
+ * BRAILLE_ECELLS for a character that is none of the above (another eight-dot pattern, a
+ * letter of text, a zero byte), BRAILLE_ETEXT for input that is not well-formed UTF-8, and
+ * BRAILLE_EINVAL for another language. The cells' limits are those of braille_forward's
+ * text. */
+BRAILLE_API int braille_read_cells(braille_t* b, const char* cells, size_t len, int language,
+                                   char* out, size_t size);
 
 /* Position maps of forward translation for cursor routing. For UTF-8 text of n characters
  * (code points), whose display text (braille_display of braille_forward of text) is m cells:
