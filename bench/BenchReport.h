@@ -110,6 +110,15 @@ struct ToolMemoryRow {
 // braille that forward writes of it); empty when the tool is not built.
 std::vector<ToolMemoryRow> ToolMemory();
 
+// Lines of a text whose cells read back (braille_read_cells, automatic) as the line itself.
+struct CellsRow {
+    std::string text;
+    size_t lines;
+    size_t same;
+    double target;  // the least share
+};
+std::vector<CellsRow> CellsRows();
+
 // Each source's rows, not yet measured; a row whose input is missing is left out, with the
 // reason on stderr.
 std::vector<RateRow> TranslateRates();

@@ -357,6 +357,29 @@ void PrintToolMemory(const std::vector<ToolMemoryRow>& rows) {
     }
 }
 
+// The cell-reading table; with targets, a target and a result column. False when a target is
+// missed.
+bool PrintCells(bool targets) {
+    const std::vector<CellsRow> rows = CellsRows();
+    std::printf(
+        "\n### Cells read back into text\n\nLines (trimmed, non-empty) whose cells, as "
+        "braille_display shows them, read back in automatic mode as the very line.\n\n");
+    std::printf("| text | lines | read back | share |%s\n", targets ? " target | |" : "");
+    std::printf("|---|---:|---:|---:|%s\n", targets ? "---:|---|" : "");
+    bool ok = !rows.empty();
+    for (const CellsRow& r : rows) {
+        const double share = r.lines ? static_cast<double>(r.same) / r.lines : 0;
+        std::printf("| %s | %zu | %zu | %.1f%% |", r.text.c_str(), r.lines, r.same, 100 * share);
+        if (targets) {
+            const bool pass = share >= r.target;
+            ok = ok && pass;
+            std::printf(" >= %.0f%% | %s |", 100 * r.target, pass ? "met" : "MISSED");
+        }
+        std::printf("\n");
+    }
+    return ok;
+}
+
 int Report(bool targets) {
     if (targets && (!Faq().ok || !HaveLiblouis() || !HaveCp949())) {
         std::fprintf(stderr, "braille_bench: the targets need the FAQ, liblouis and CP949%s\n",
@@ -372,7 +395,8 @@ int Report(bool targets) {
     const bool threadsOk = PrintThreads(targets);
     const bool scalingOk = PrintScaling(targets);
     const bool runsOk = PrintRuns(targets);
-    const bool ok = ratesOk && threadsOk && scalingOk && runsOk;
+    const bool cellsOk = PrintCells(targets);
+    const bool ok = ratesOk && threadsOk && scalingOk && runsOk && cellsOk;
     PrintHeap(heap);
     PrintToolMemory(tool);
     if (targets) std::printf("\ntargets: %s\n", ok ? "all met" : "MISSED");

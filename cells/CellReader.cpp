@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <queue>
 #include <vector>
 
 #include "BrailleCode.h"
 #include "BrailleTransBuho.h"
 #include "BrailleTransMain.h"
+#include "CellModel.h"
 #include "StringUtils.h"
 
 namespace {
@@ -21,14 +25,16 @@ constexpr BYTE kLeftParen = PunctCode('(');
 constexpr BYTE kRightParen = PunctCode(')');
 constexpr BYTE kTilde = PunctCode('~');
 
+// A display cell in the case display reading writes Hangul cells in: letters and 0x40, 0x5B-0x5E
+// as 0x60-0x7E.
+char Fold(char c) {
+    return c >= 0x40 && c <= 0x5E ? static_cast<char>(c + 0x20) : c;
+}
+
 // Columns of the symbol table.
 enum Column { kKorean, kKoreanNumber, kEnglish, kEnglishNumber, kColumns };
 
 // A symbol's cells in one column of the table, and its punctuation code.
-struct Form {
-    std::string cells;
-    BYTE code;
-};
 
 // The first 32 rows of the symbol table hold the punctuation codes 0x80-0x9F in order; rows 32-35
 // the opening and closing forms of the double and the single quotation mark.
@@ -46,9 +52,11 @@ std::vector<Form> ReadColumn(Column column) {
         const bool english = column == kEnglish || column == kEnglishNumber;
         const bool number = column == kKoreanNumber || column == kEnglishNumber;
         const std::wstring w = buho.ExtensionSymbol_Defualt(english ? 1 : 0, number, false);
-        Form form{std::string(), row < kCodeRows ? static_cast<BYTE>(BRL_PUNCT_FIRST + row)
-                                                 : kQuoteRowCodes[row - kCodeRows]};
-        for (wchar_t c : w) form.cells += static_cast<char>(c);
+        Form form{std::string(),
+                  row < kCodeRows ? static_cast<BYTE>(BRL_PUNCT_FIRST + row)
+                                  : kQuoteRowCodes[row - kCodeRows],
+                  row};
+        for (wchar_t c : w) form.cells += Fold(static_cast<char>(c));
         if (!form.cells.empty()) forms.push_back(form);
     }
     // Where marks share their cells, the more frequent one is read.
@@ -71,12 +79,6 @@ const std::vector<Form>& Forms(Column column) {
         ReadColumn(kKorean), ReadColumn(kKoreanNumber), ReadColumn(kEnglish),
         ReadColumn(kEnglishNumber)};
     return table[column];
-}
-
-// A display cell in the case display reading writes Hangul cells in: letters and 0x40, 0x5B-0x5E
-// as 0x60-0x7E.
-char Fold(char c) {
-    return c >= 0x40 && c <= 0x5E ? static_cast<char>(c + 0x20) : c;
 }
 
 // A blank or a control byte: what separates words.
@@ -102,12 +104,20 @@ BYTE HangulCellOf(char c) {
 
 class Reader {
 public:
-    Reader(CCellReader& reader, const std::string& display) : reader_(reader), raw_(display) {
+    // open: a double quotation mark (1) and a bracket (2) are open before the cells.
+    Reader(CCellReader& reader, const std::string& display, int open = 0)
+        : reader_(reader), raw_(display), doubleOpen_((open & 1) != 0), parens_(open >> 1 & 1) {
         for (char c : display) cells_ += Fold(c);
     }
 
     std::string Korean();
     std::string English();
+    // The digit codes and marks of a number whose number sign stands before i.
+    std::string NumberAt(size_t& i) {
+        out_.clear();
+        Number(i, kEnglishNumber);
+        return out_;
+    }
 
 private:
     char At(size_t i) const { return i < cells_.size() ? cells_[i] : '\0'; }
@@ -533,23 +543,420 @@ bool CCellReader::Gives(const std::string& text, const std::string& display) {
     return true;
 }
 
-std::string CCellReader::LineCode(const std::string& display, CellLanguage language) {
-    const std::string korean = Reader(*this, display).Korean();
-    if (language == CellLanguage::kKorean) return korean;
-    const std::string english = Reader(*this, display).English();
-    if (language == CellLanguage::kEnglish) return english;
-    // The reading that, written again, shows these cells; where both or neither do, the
-    // evidence of the words.
-    const bool koreanFits = Gives(Text(korean), display);
-    const bool englishFits = Gives(Text(english), display);
-    if (koreanFits != englishFits) return koreanFits ? korean : english;
-    // A start sign at the start of a word: English in a Korean line.
-    for (size_t i = 0; i + 1 < display.size(); ++i) {
-        if (display[i] == '0' && (i == 0 || display[i - 1] == ' ') && display[i + 1] != ' ') {
-            return korean;
+namespace {
+
+// Where a mark stands in the words of English text.
+enum class Role { kOpening, kClosing, kInner, kOther };
+
+Role RoleOf(const Form& f) {
+    if (f.row >= kCodeRows) return (f.row - kCodeRows) % 2 == 0 ? Role::kOpening : Role::kClosing;
+    for (unsigned char c : {'(', '[', '{', '<'}) {
+        if (f.code == PunctCode(c)) return Role::kOpening;
+    }
+    for (unsigned char c : {')', ']', '}', '>', '.', ',', ';', ':', '!', '?'}) {
+        if (f.code == PunctCode(c)) return Role::kClosing;
+    }
+    for (unsigned char c : {'-', '/', '\''}) {
+        if (f.code == PunctCode(c)) return Role::kInner;
+    }
+    return Role::kOther;
+}
+
+// A partial reading of a word: its cost so far, the cells it has read and its code.
+struct Path {
+    int cost;
+    size_t pos;
+    std::string code;
+    int unseen;  // letter triples of its text that no English word holds
+    bool done;   // a whole reading that fits
+    bool operator<(const Path& o) const { return cost > o.cost; }
+};
+
+}  // namespace
+
+const std::vector<Form>& CCellReader::EnglishForms() {
+    if (!m_englishForms.empty()) return m_englishForms;
+    std::vector<Form> forms = Forms(kEnglish);
+    // The cells display reading gives each mark between letters, after a word and before one.
+    const auto shown = [this](const std::string& code) {
+        std::string display;
+        m_front.ReadDisplay(reinterpret_cast<const BYTE*>(code.data()), code.size(), display,
+                            nullptr);
+        for (char& c : display) c = Fold(c);
+        return display;
+    };
+    for (int row = 0; row < kCodeRows; ++row) {
+        const char mark = static_cast<char>(BRL_PUNCT_FIRST + row);
+        for (const auto& [before, after] : {std::pair<const char*, const char*>{"ab", "cd"},
+                                            {"ab", ""},
+                                            {"", "ab"},
+                                            {"ab", " cd"}}) {
+            const std::string b = shown(before), a = shown(after);
+            const std::string all = shown(std::string(before) + mark + after);
+            if (all.size() <= b.size() + a.size() || all.compare(0, b.size(), b) != 0 ||
+                all.compare(all.size() - a.size(), a.size(), a) != 0)
+                continue;
+            Form f{all.substr(b.size(), all.size() - b.size() - a.size()), static_cast<BYTE>(mark),
+                   row};
+            if (f.cells.find(' ') != std::string::npos) continue;
+            const bool known = std::any_of(forms.begin(), forms.end(), [&f](const Form& g) {
+                return g.cells == f.cells && g.code == f.code;
+            });
+            if (!known) forms.push_back(f);
         }
     }
-    return KoreanScore(display) >= 0 ? korean : english;
+    std::stable_sort(forms.begin(), forms.end(),
+                     [](const Form& a, const Form& b) { return a.cells.size() > b.cells.size(); });
+    m_englishForms = forms;
+    return m_englishForms;
+}
+
+int CCellReader::UnseenTriples(const std::string& text) {
+    int unseen = 0;
+    int a = 26, b = 26;
+    bool inWord = false;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const unsigned char ch = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+        const bool letter = (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z';
+        if (!letter && !inWord) continue;
+        const int c = letter ? (ch | 0x20) - 'a' : 26;
+        const int k = (a * 27 + b) * 27 + c;
+        if (inWord && (kEnglishTriples[k >> 3] >> (k & 7) & 1) == 0) ++unseen;
+        if (!inWord) {
+            // The word's first letter after its edge.
+            a = 26, b = c, inWord = true;
+            continue;
+        }
+        a = b, b = c;
+        if (!letter) inWord = false, a = 26, b = 26;
+    }
+    return unseen;
+}
+
+std::string CCellReader::EnglishToken(const std::string& cells) {
+    const auto known = m_englishTokens.find(cells);
+    if (known != m_englishTokens.end()) return known->second;
+    const size_t n = cells.size();
+    if (n > kSearchedWord) return Reader(*this, cells).English();
+    const std::vector<Form>& forms = EnglishForms();
+    const auto matches = [&](const Form& f, size_t i) {
+        return cells.compare(i, f.cells.size(), f.cells) == 0;
+    };
+    // The marks that may open the word and close it, read greedily.
+    size_t lead = 0;
+    for (bool more = true; more && lead < n;) {
+        more = false;
+        for (const Form& f : forms) {
+            if (matches(f, lead)) {
+                lead += f.cells.size();
+                more = true;
+                break;
+            }
+        }
+    }
+    size_t trail = n;
+    for (bool more = true; more && trail > 0;) {
+        more = false;
+        for (const Form& f : forms) {
+            if (f.cells.size() <= trail && matches(f, trail - f.cells.size())) {
+                trail -= f.cells.size();
+                more = true;
+                break;
+            }
+        }
+    }
+    const auto formCost = [&](const Form& f, size_t i) {
+        const size_t j = i + f.cells.size();
+        switch (RoleOf(f)) {
+            case Role::kOpening:
+                return i < lead ? 0 : 3;
+            case Role::kClosing:
+                return j > trail ? 0 : 3;
+            case Role::kInner:
+                return i > 0 && j < n ? 0 : 2;
+            case Role::kOther:
+                break;
+        }
+        return 1;
+    };
+    // A beam of the kBeam cheapest readings of each prefix. A reading's cost prices the marks'
+    // places, and kUnlikely each letter triple of its text that no English word holds.
+    constexpr int kUnlikely = 4;
+    std::vector<std::vector<Path>> beams(n + 1);
+    const auto add = [&beams](Path p) {
+        std::vector<Path>& beam = beams[p.pos];
+        for (const Path& q : beam) {
+            if (q.code == p.code) return;
+        }
+        beam.push_back(std::move(p));
+    };
+    beams[0].push_back(Path{0, 0, std::string(), 0, false});
+    std::string best;
+    for (size_t i = 0; i < n; ++i) {
+        std::vector<Path>& beam = beams[i];
+        std::sort(beam.begin(), beam.end(),
+                  [](const Path& a, const Path& b) { return a.cost < b.cost; });
+        if (beam.size() > kBeam) beam.resize(kBeam);
+        const char c = cells[i];
+        for (const Path& p : beam) {
+            if (c == '#' && i + 1 < n && IsDigitCell(cells[i + 1])) {
+                size_t j = i + 1;
+                const std::string digits = Reader(*this, cells).NumberAt(j);
+                add(Path{p.cost, j, p.code + digits, p.unseen, false});
+            }
+            bool markCell = false;
+            // Braille contracts no letters across a mark: the cells before one must come back
+            // from the code before it, or no reading of the rest helps.
+            int prefix = -1;  // unknown, 0 no, 1 yes
+            int cost = p.cost;
+            int unseen = p.unseen;
+            for (const Form& f : forms) {
+                if (!matches(f, i)) continue;
+                markCell = true;
+                if (prefix < 0) {
+                    prefix = 1;
+                    if (i > 0 && !IsPunctCode(static_cast<BYTE>(p.code.back()))) {
+                        const std::string text = Text(p.code);
+                        prefix = FirstDifference(text, cells.substr(0, i)) == std::string::npos;
+                        unseen = UnseenTriples(text);
+                        cost += kUnlikely * (unseen - p.unseen);
+                    }
+                }
+                if (prefix == 0) break;
+                add(Path{cost + formCost(f, i), i + f.cells.size(),
+                         p.code + static_cast<char>(f.code), unseen, false});
+            }
+            if (!markCell) {
+                add(Path{p.cost, i + 1, p.code + c, p.unseen, false});
+                continue;
+            }
+            // A mark's cell read as a cell of letters: priced by the words it makes.
+            const int rawCost = i < lead || i >= trail ? 1 : 0;
+            std::string code = p.code + c;
+            const int rawUnseen = UnseenTriples(Text(code));
+            add(Path{p.cost + rawCost + kUnlikely * (rawUnseen - p.unseen), i + 1, std::move(code),
+                     rawUnseen, false});
+        }
+        std::vector<Path>().swap(beam);
+    }
+    // Of the whole readings, the cheapest that fits.
+    std::vector<Path>& done = beams[n];
+    for (Path& p : done) {
+        const std::string text = Text(p.code);
+        p.done = Gives(text, cells);
+        p.cost += kUnlikely * (UnseenTriples(text) - p.unseen);
+    }
+    std::stable_sort(done.begin(), done.end(), [](const Path& a, const Path& b) {
+        return a.done != b.done ? a.done : a.cost < b.cost;
+    });
+    if (!done.empty()) best = done.front().code;
+    if (m_englishTokens.size() >= kTokenCache) m_englishTokens.clear();
+    m_englishTokens.emplace(cells, best);
+    return best;
+}
+
+std::string CCellReader::EnglishLine(const std::string& display) {
+    std::string code;
+    for (size_t i = 0; i < display.size();) {
+        if (IsGap(display[i])) {
+            code += display[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < display.size() && !IsGap(display[end])) ++end;
+        code += EnglishToken(display.substr(i, end - i));
+        i = end;
+    }
+    return code;
+}
+
+int CCellReader::ModelScore(const std::string& display) {
+    int score = 0;
+    int prev = kCellModelBoundary;
+    for (char c : display) {
+        const int cell = BrailleAsciiDots(static_cast<unsigned char>(c));
+        score += kCellPairScore[prev][cell];
+        prev = cell;
+    }
+    return score + kCellPairScore[prev][kCellModelBoundary];
+}
+
+namespace {
+
+// The words of a line and the gaps between them: [start, end) of each word.
+std::vector<std::pair<size_t, size_t>> Words(const std::string& s) {
+    std::vector<std::pair<size_t, size_t>> words;
+    for (size_t i = 0; i < s.size();) {
+        if (IsGap(s[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < s.size() && !IsGap(s[end])) ++end;
+        words.emplace_back(i, end);
+        i = end;
+    }
+    return words;
+}
+
+}  // namespace
+
+size_t CCellReader::FirstDifference(const std::string& text, const std::string& display) {
+    m_front.Utf8ToKsc(text.data(), text.size(), m_ksc, nullptr);
+    size_t chars = 0;
+    WellFormedUtf8(text.data(), text.size(), &chars);
+    if (!m_front.ForwardKsc(m_ksc, chars, m_code, nullptr)) return 0;
+    m_front.ReadDisplay(reinterpret_cast<const BYTE*>(m_code.data()), m_code.size(), m_display,
+                        nullptr);
+    size_t i = 0;
+    while (i < display.size() && i < m_display.size() && Fold(m_display[i]) == Fold(display[i]))
+        ++i;
+    if (i == display.size() && i == m_display.size()) return std::string::npos;
+    return i;
+}
+
+std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
+    std::vector<std::string> readings;
+    const auto add = [&readings](const std::string& code) {
+        if (std::find(readings.begin(), readings.end(), code) == readings.end())
+            readings.push_back(code);
+    };
+    for (int open = 0; open < 4; ++open) add(Reader(*this, cells, open).Korean());
+    add(EnglishToken(cells));
+    // English after its start sign (after the marks that open the word), to the end sign or
+    // the marks that close the word, and Korean after.
+    for (size_t s = 0; s < cells.size() && s < 3; ++s) {
+        if (cells[s] != '0' || s + 1 >= cells.size()) continue;
+        const std::string lead = s > 0 ? Reader(*this, cells.substr(0, s)).Korean() : std::string();
+        const std::string rest = cells.substr(s + 1);
+        add(lead + EnglishToken(rest));
+        for (size_t q = 1; q < rest.size(); ++q) {
+            const bool endSign = rest[q - 1] == '4';
+            if (!endSign && q + 2 < rest.size()) continue;
+            const std::string english = EnglishToken(rest.substr(0, endSign ? q - 1 : q));
+            for (int open = 0; open < 4; ++open)
+                add(lead + english + Reader(*this, rest.substr(q), open).Korean());
+        }
+    }
+    // English to its end sign, at the end of the word.
+    if (cells.size() > 1 && cells.back() == '4')
+        add(EnglishToken(cells.substr(0, cells.size() - 1)));
+    return readings;
+}
+
+std::string CCellReader::Repaired(const std::string& code, const std::string& display) {
+    const auto cellWords = Words(display);
+    // The code of each word, where the code has as many words and the same gaps.
+    std::vector<std::string> parts;  // word, gap, word, gap ...
+    {
+        const auto codeWords = Words(code);
+        if (codeWords.size() != cellWords.size() || cellWords.empty()) return code;
+        for (size_t k = 0; k < codeWords.size(); ++k) {
+            const size_t gapEnd = k + 1 < codeWords.size() ? codeWords[k + 1].first : code.size();
+            parts.push_back(
+                code.substr(codeWords[k].first, codeWords[k].second - codeWords[k].first));
+            parts.push_back(code.substr(codeWords[k].second, gapEnd - codeWords[k].second));
+        }
+        parts.insert(parts.begin(), code.substr(0, codeWords[0].first));
+    }
+    const auto join = [&parts] {
+        std::string all;
+        for (const std::string& p : parts) all += p;
+        return all;
+    };
+    const auto wordAt = [&cellWords](size_t pos) {
+        size_t k = 0;
+        while (k + 1 < cellWords.size() && cellWords[k + 1].first <= pos) ++k;
+        return k;
+    };
+    size_t diff = FirstDifference(Text(join()), display);
+    for (size_t rounds = 0; diff != std::string::npos && rounds < cellWords.size(); ++rounds) {
+        const size_t k0 = wordAt(diff);
+        bool moved = false;
+        for (size_t k : {k0, k0 > 0 ? k0 - 1 : k0}) {
+            const std::pair<size_t, size_t> w = cellWords[k];
+            const std::string kept = parts[1 + 2 * k];
+            std::string best = kept;
+            size_t bestDiff = diff;
+            for (const std::string& reading :
+                 WordReadings(display.substr(w.first, w.second - w.first))) {
+                if (reading == kept) continue;
+                parts[1 + 2 * k] = reading;
+                const size_t d = FirstDifference(Text(join()), display);
+                if (d == std::string::npos || (bestDiff != std::string::npos && d > bestDiff)) {
+                    best = reading;
+                    bestDiff = d;
+                    if (d == std::string::npos) break;
+                }
+            }
+            parts[1 + 2 * k] = best;
+            if (bestDiff != diff) {
+                diff = bestDiff;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) break;
+    }
+    return join();
+}
+
+std::string CCellReader::Improved(const std::string& code, const std::string& display) {
+    const auto cellWords = Words(display);
+    const auto codeWords = Words(code);
+    if (codeWords.size() != cellWords.size()) return code;
+    std::vector<std::string> parts;  // gap, word, gap, word ... gap
+    size_t from = 0;
+    for (const auto& w : codeWords) {
+        parts.push_back(code.substr(from, w.first - from));
+        parts.push_back(code.substr(w.first, w.second - w.first));
+        from = w.second;
+    }
+    parts.push_back(code.substr(from));
+    const auto join = [&parts] {
+        std::string all;
+        for (const std::string& p : parts) all += p;
+        return all;
+    };
+    for (size_t k = 0; k < cellWords.size(); ++k) {
+        std::string& part = parts[1 + 2 * k];
+        const std::string text = Text(part);
+        int unseen = UnseenTriples(text);
+        if (unseen == 0) continue;
+        const auto w = cellWords[k];
+        for (const std::string& reading :
+             WordReadings(display.substr(w.first, w.second - w.first))) {
+            const int u = UnseenTriples(Text(reading));
+            if (u >= unseen) continue;
+            const std::string kept = part;
+            part = reading;
+            if (FirstDifference(Text(join()), display) == std::string::npos) {
+                unseen = u;
+            } else {
+                part = kept;
+            }
+        }
+    }
+    return join();
+}
+
+std::string CCellReader::LineCode(const std::string& display, CellLanguage language) {
+    const std::string korean = Reader(*this, display).Korean();
+    const std::string english = language == CellLanguage::kKorean ? korean : EnglishLine(display);
+    // The reading that, written again, shows these cells; where both or neither do, the
+    // evidence of the cells, and the words of that reading mended one by one.
+    const bool koreanFits = language != CellLanguage::kEnglish && Gives(Text(korean), display);
+    const bool englishFits = language != CellLanguage::kKorean && Gives(Text(english), display);
+    bool asKorean = language == CellLanguage::kKorean;
+    if (language == CellLanguage::kAuto)
+        asKorean = koreanFits == englishFits ? ModelScore(display) >= 0 : koreanFits;
+    if (koreanFits || englishFits) {
+        if (!asKorean) return english;
+        return display.size() > kMendedLine ? korean : Improved(korean, display);
+    }
+    if (display.size() > kMendedLine) return asKorean ? korean : english;
+    if (!asKorean) return Repaired(english, display);
+    return Improved(Repaired(korean, display), display);
 }
 
 namespace {

@@ -5,8 +5,17 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class CBrailleTransMain;
+
+// The cells of a mark in one context of the symbol table, its punctuation code and its row.
+struct Form {
+    std::string cells;
+    unsigned char code;
+    int row;
+};
 
 // How a line that no English sign marks is read.
 enum class CellLanguage { kAuto, kKorean, kEnglish };
@@ -36,15 +45,49 @@ public:
     bool IsKoreanWord(const std::string& cells);
 
 private:
+    // The braille code of the cells of one English word (no blank): of the readings its marks
+    // allow, the likeliest that gives these cells again.
+    std::string EnglishToken(const std::string& cells);
+    // Where text, written again, first differs from these display cells; npos where it does
+    // not.
+    size_t FirstDifference(const std::string& text, const std::string& display);
+    // The readings to try for the cells of a word (no blank).
+    std::vector<std::string> WordReadings(const std::string& cells);
+    // The code of a line with its words replaced, from the first on, by other readings that
+    // show more of its cells when written again.
+    std::string Repaired(const std::string& code, const std::string& display);
+    // The cells of the marks of English words, each with its code, longest first: those of
+    // the symbol table and those display reading shows between, after and before letters.
+    const std::vector<Form>& EnglishForms();
+    // How many letter triples of the words of text (edges included) no English word holds.
+    static int UnseenTriples(const std::string& text);
+    // The code of a line whose cells it shows, with each word whose English looks unlike
+    // English words replaced by a reading that looks more like them and still shows the cells.
+    std::string Improved(const std::string& code, const std::string& display);
+    // The cells of a line read as English, word by word.
+    std::string EnglishLine(const std::string& display);
+
     // The Korean reading of a line against its English reading, by the evidence of its words:
     // positive for Korean.
     int KoreanScore(const std::string& display);
+    // The evidence of the cell model (CellModel.h) for Korean: positive for Korean.
+    static int ModelScore(const std::string& display);
     // The UTF-8 text of braille code.
     std::string Text(const std::string& code);
     // True when text, written again, gives these display cells (letters in either case).
     bool Gives(const std::string& text, const std::string& display);
 
+    static constexpr size_t kTokenCache = 4096;
+    // The search for a word's reading: the readings of each prefix kept, and the longest word
+    // searched (a longer one is read cell by cell).
+    static constexpr size_t kBeam = 6;
+    static constexpr size_t kSearchedWord = 64;
+    // Longer lines are not mended word by word (mending costs a translation per reading tried).
+    static constexpr size_t kMendedLine = 512;
+
     CBrailleTransMain& m_front;
+    std::vector<Form> m_englishForms;  // EnglishForms(), made on first use
+    std::unordered_map<std::string, std::string> m_englishTokens;  // cells -> code
     std::string m_ksc;
     std::string m_code;
     std::string m_display;
