@@ -574,9 +574,20 @@ struct Path {
 
 }  // namespace
 
-const std::vector<Form>& CCellReader::EnglishForms() {
-    if (!m_englishForms.empty()) return m_englishForms;
+const std::vector<Form>& CCellReader::EnglishForms(bool inKorean) {
+    std::vector<Form>& made = m_englishForms[inKorean ? 1 : 0];
+    if (!made.empty()) return made;
+    // The English forms first; an English passage in Korean text may close with Korean ones.
     std::vector<Form> forms = Forms(kEnglish);
+    for (Column column : {kEnglishNumber, kKorean, kKoreanNumber}) {
+        if (column != kEnglishNumber && !inKorean) continue;
+        for (const Form& f : Forms(column)) {
+            const bool known = std::any_of(forms.begin(), forms.end(), [&f](const Form& g) {
+                return g.cells == f.cells && g.code == f.code;
+            });
+            if (!known) forms.push_back(f);
+        }
+    }
     // The cells display reading gives each mark between letters, after a word and before one.
     const auto shown = [this](const std::string& code) {
         std::string display;
@@ -607,8 +618,8 @@ const std::vector<Form>& CCellReader::EnglishForms() {
     }
     std::stable_sort(forms.begin(), forms.end(),
                      [](const Form& a, const Form& b) { return a.cells.size() > b.cells.size(); });
-    m_englishForms = forms;
-    return m_englishForms;
+    made = forms;
+    return made;
 }
 
 int CCellReader::UnseenTriples(const std::string& text) {
@@ -633,12 +644,13 @@ int CCellReader::UnseenTriples(const std::string& text) {
     return unseen;
 }
 
-std::string CCellReader::EnglishToken(const std::string& cells) {
-    const auto known = m_englishTokens.find(cells);
-    if (known != m_englishTokens.end()) return known->second;
+std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
+    auto& cache = m_englishTokens[inKorean ? 1 : 0];
+    const auto known = cache.find(cells);
+    if (known != cache.end()) return known->second;
     const size_t n = cells.size();
     if (n > kSearchedWord) return Reader(*this, cells).English();
-    const std::vector<Form>& forms = EnglishForms();
+    const std::vector<Form>& forms = EnglishForms(inKorean);
     const auto matches = [&](const Form& f, size_t i) {
         return cells.compare(i, f.cells.size(), f.cells) == 0;
     };
@@ -750,8 +762,8 @@ std::string CCellReader::EnglishToken(const std::string& cells) {
         return a.done != b.done ? a.done : a.cost < b.cost;
     });
     if (!done.empty()) best = done.front().code;
-    if (m_englishTokens.size() >= kTokenCache) m_englishTokens.clear();
-    m_englishTokens.emplace(cells, best);
+    if (cache.size() >= kTokenCache) cache.clear();
+    cache.emplace(cells, best);
     return best;
 }
 
@@ -764,7 +776,7 @@ std::string CCellReader::EnglishLine(const std::string& display) {
         }
         size_t end = i;
         while (end < display.size() && !IsGap(display[end])) ++end;
-        code += EnglishToken(display.substr(i, end - i));
+        code += EnglishToken(display.substr(i, end - i), false);
         i = end;
     }
     return code;
@@ -822,25 +834,25 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
             readings.push_back(code);
     };
     for (int open = 0; open < 4; ++open) add(Reader(*this, cells, open).Korean());
-    add(EnglishToken(cells));
+    add(EnglishToken(cells, true));
     // English after its start sign (after the marks that open the word), to the end sign or
     // the marks that close the word, and Korean after.
     for (size_t s = 0; s < cells.size() && s < 3; ++s) {
         if (cells[s] != '0' || s + 1 >= cells.size()) continue;
         const std::string lead = s > 0 ? Reader(*this, cells.substr(0, s)).Korean() : std::string();
         const std::string rest = cells.substr(s + 1);
-        add(lead + EnglishToken(rest));
+        add(lead + EnglishToken(rest, true));
         for (size_t q = 1; q < rest.size(); ++q) {
             const bool endSign = rest[q - 1] == '4';
             if (!endSign && q + 2 < rest.size()) continue;
-            const std::string english = EnglishToken(rest.substr(0, endSign ? q - 1 : q));
+            const std::string english = EnglishToken(rest.substr(0, endSign ? q - 1 : q), true);
             for (int open = 0; open < 4; ++open)
                 add(lead + english + Reader(*this, rest.substr(q), open).Korean());
         }
     }
     // English to its end sign, at the end of the word.
     if (cells.size() > 1 && cells.back() == '4')
-        add(EnglishToken(cells.substr(0, cells.size() - 1)));
+        add(EnglishToken(cells.substr(0, cells.size() - 1), true));
     return readings;
 }
 

@@ -47,7 +47,8 @@ public:
 private:
     // The braille code of the cells of one English word (no blank): of the readings its marks
     // allow, the likeliest that gives these cells again.
-    std::string EnglishToken(const std::string& cells);
+    // inKorean: a word of an English passage in Korean text, whose marks may take Korean forms.
+    std::string EnglishToken(const std::string& cells, bool inKorean);
     // Where text, written again, first differs from these display cells; npos where it does
     // not.
     size_t FirstDifference(const std::string& text, const std::string& display);
@@ -58,7 +59,7 @@ private:
     std::string Repaired(const std::string& code, const std::string& display);
     // The cells of the marks of English words, each with its code, longest first: those of
     // the symbol table and those display reading shows between, after and before letters.
-    const std::vector<Form>& EnglishForms();
+    const std::vector<Form>& EnglishForms(bool inKorean);
     // How many letter triples of the words of text (edges included) no English word holds.
     static int UnseenTriples(const std::string& text);
     // The code of a line whose cells it shows, with each word whose English looks unlike
@@ -86,8 +87,8 @@ private:
     static constexpr size_t kMendedLine = 512;
 
     CBrailleTransMain& m_front;
-    std::vector<Form> m_englishForms;  // EnglishForms(), made on first use
-    std::unordered_map<std::string, std::string> m_englishTokens;  // cells -> code
+    std::vector<Form> m_englishForms[2];  // EnglishForms(false), (true), made on first use
+    std::unordered_map<std::string, std::string> m_englishTokens[2];  // cells -> code
     std::string m_ksc;
     std::string m_code;
     std::string m_display;
