@@ -309,9 +309,9 @@ class Translator:
 
     def stop(self):
         """Ends the call of this translator that runs in another thread (forward(), back(),
-        cells(), ascii(), wrap(), positions() or read_cells()): it raises Stopped soon after. A stop reaches
-        only the library call that runs when it is made, so a call it did not reach gives its
-        whole result; with none running it does nothing."""
+        cells(), ascii(), wrap(), positions() or read_cells()): it raises Stopped soon after. A
+        stop reaches only the library call that runs when it is made, so a call it did not
+        reach gives its whole result; with none running it does nothing."""
         with self._stop_lock:
             if self._handle:
                 _stop(self._handle)
