@@ -6,6 +6,7 @@
  *     const t = lib.translator({ grade: 1, cells: 40 });
  *     t.cells("점자");          // "⠨⠎⠢⠨"
  *     t.wrap("...");            // the display lines, in Unicode braille
+ *     t.readCells("⠨⠎⠢⠨");      // "점자": display cells read back as text
  *     t.free();
  *
  * In a page, load libbraille-wasm.js and this file with classic <script> tags; in Node,
@@ -22,6 +23,8 @@
 
     const INT_MAX = 2147483647;
     const POSITIONS_WRAPPED = 1;
+    // The languages of readCells: how a line that no English start sign marks is read.
+    const LANGUAGES = { auto: 0, ko: 1, en: 2 };
 
     // Priorities of the library's log lines (braille_set_log_level).
     const LOG = { VERBOSE: 2, DEBUG: 3, INFO: 4, WARN: 5, ERROR: 6, SILENT: 8 };
@@ -33,6 +36,7 @@
         "-4": [Error, "out of memory"],
         "-5": [RangeError, "the input or its result is too long"],
         "-6": [Error, "stopped"],
+        "-7": [RangeError, "the cells hold a character that is no cell"],
     };
 
     class BrailleError extends Error {}
@@ -268,6 +272,35 @@
             wrap(text, options = {}) {
                 const wrapped = this._wrap(this._forward(text));
                 return lines(options.ascii ? asciiString(wrapped) : unicode(wrapped));
+            }
+            // The text of display cells: a string of Unicode braille (U+2800-U+283F), braille
+            // ASCII in either case and the separator (U+28C0 or U+007F), mixed freely; control
+            // characters are kept and each line is read on its own, at this translator's grade.
+            // lang says how a line that no English start sign marks is read: "auto" (by its
+            // cells), "ko" or "en".
+            readCells(cells, lang = "auto") {
+                if (typeof lang !== "string") {
+                    throw new TypeError(`lang must be a string, not ${typeof lang}`);
+                }
+                if (!Object.prototype.hasOwnProperty.call(LANGUAGES, lang)) {
+                    throw new RangeError(`lang must be "auto", "ko" or "en", not "${lang}"`);
+                }
+                if (typeof cells !== "string") {
+                    throw new TypeError(`cells must be a string, not ${typeof cells}`);
+                }
+                const h = this._live();
+                const language = LANGUAGES[lang];
+                // A lone surrogate becomes U+FFFD, which is no cell.
+                const bytes = encoder.encode(cells);
+                return decoder.decode(
+                    withBytes(bytes, (p, n) =>
+                        sized(
+                            "braille_read_cells",
+                            (o, s) => M._braille_read_cells(h, p, n, language, o, s),
+                            2 * n + 16,
+                        ),
+                    ),
+                );
             }
             // Position maps for cursor routing, characters counted as code points:
             // { cellOfChar, charOfCell } between text and cells(text) (Int32Arrays); with

@@ -22,6 +22,10 @@
         download: $("download"),
         brfCells: $("brf-cells"),
         version: $("version"),
+        typed: $("typed"),
+        readLang: $("read-lang"),
+        typedText: $("typed-text"),
+        typedStatus: $("typed-status"),
     };
 
     const GRADE_NAMES = {
@@ -409,6 +413,178 @@
         ui.download.href = URL.createObjectURL(new Blob([bytes], { type: "application/x-brf" }));
     }
 
+    // --- typing braille -----------------------------------------------------------------
+    // The second box holds cells only, typed on six keys as on a braille keyboard, pasted, or
+    // edited with Backspace and Enter; below it, the text they read as (readCells, line by line
+    // as the library reads them).
+
+    // The keys of the dots, by their place on the keyboard (KeyboardEvent.code), whatever the
+    // layout or input method.
+    const DOT_KEYS = { KeyF: 1, KeyD: 2, KeyS: 3, KeyJ: 4, KeyK: 5, KeyL: 6 };
+    const BLANK_CELL = "\u2800";
+    const SEPARATOR = "\u28c0";
+
+    let reader = null; // a translator of its own, so that the first box's cache stays valid
+    let toUnicode = null; // lib.toUnicode
+    const held = new Set(); // dot keys down
+    let chord = 0; // the dots of the keys pressed since the chord began
+    let readOptions = ""; // the grade and language readCache was filled for
+    let readCache = new Map(); // a line of cells -> its text
+    let typedTimer = 0;
+
+    function readLang() {
+        const checked = ui.readLang.querySelector("input:checked");
+        return checked ? checked.value : "auto";
+    }
+
+    // Text as cells: Unicode braille and the separator kept, braille ASCII (either case, the
+    // separator 0x7F) as Unicode braille, line breaks as "\n"; any other character is left out
+    // and counted.
+    function asCells(text) {
+        let cells = "";
+        let dropped = 0;
+        for (const ch of text.replace(/\r\n?/g, "\n")) {
+            const c = ch.codePointAt(0);
+            if (ch === "\n" || (c >= 0x2800 && c <= 0x283f) || ch === SEPARATOR) cells += ch;
+            else if (c >= 0x20 && c <= 0x7f) cells += toUnicode(ch);
+            else dropped++;
+        }
+        return { cells, dropped };
+    }
+    const onlyCells = (text) => !/[^\u2800-\u283f\u28c0\n]/.test(text);
+
+    // Puts cells in place of the selection, the caret after them.
+    function writeCells(cells, dropped) {
+        const box = ui.typed;
+        box.setRangeText(cells, box.selectionStart, box.selectionEnd, "end");
+        readTyped(dropped);
+    }
+
+    function typedKeyDown(e) {
+        // Shortcuts (paste, select all, undo) keep their meaning.
+        if (e.ctrlKey || e.altKey || e.metaKey) return;
+        const dot = DOT_KEYS[e.code];
+        if (dot) {
+            e.preventDefault();
+            if (!e.repeat) {
+                held.add(e.code);
+                chord |= 1 << (dot - 1);
+            }
+        } else if (e.code === "Space" || e.key === " ") {
+            e.preventDefault();
+            if (!held.size) writeCells(BLANK_CELL, 0);
+        } else if (e.key.length === 1) {
+            // Any other character key types nothing: the box holds cells. Backspace, Enter,
+            // the arrows and Tab do what they do in any text box.
+            e.preventDefault();
+        }
+    }
+
+    // A chord is one cell, written when the last of its keys is released.
+    function typedKeyUp(e) {
+        if (!DOT_KEYS[e.code]) return;
+        e.preventDefault();
+        held.delete(e.code);
+        if (!held.size && chord) {
+            const cell = String.fromCharCode(0x2800 + chord);
+            chord = 0;
+            writeCells(cell, 0);
+        }
+    }
+
+    function dropChord() {
+        held.clear();
+        chord = 0;
+    }
+
+    // Pasted text as cells (braille ASCII turned into Unicode braille).
+    function typedPaste(e) {
+        const data = e.clipboardData && e.clipboardData.getData("text/plain");
+        if (!data) return;
+        e.preventDefault();
+        const { cells, dropped } = asCells(data);
+        writeCells(cells, dropped);
+    }
+
+    // Whatever else changed the box (Backspace, Enter, a drop, an input method): characters
+    // that are no cells are turned into cells or left out, the caret kept in its place.
+    function typedInput(e) {
+        if (e.isComposing) return;
+        const box = ui.typed;
+        let dropped = 0;
+        if (!onlyCells(box.value)) {
+            const caret = asCells(box.value.slice(0, box.selectionEnd)).cells.length;
+            const all = asCells(box.value);
+            box.value = all.cells;
+            box.setSelectionRange(caret, caret);
+            dropped = all.dropped;
+        }
+        readTyped(dropped);
+    }
+
+    // The text of the typed cells, read line by line (as readCells reads them) with a cache
+    // for the current grade and language; the live region says the caret's line after a pause.
+    function readTyped(dropped) {
+        const lang = readLang();
+        const options = `${grade()} ${lang}`;
+        if (options !== readOptions) {
+            reader.grade = grade();
+            readOptions = options;
+            readCache = new Map();
+        }
+        const value = ui.typed.value;
+        let texts;
+        try {
+            texts = value.split("\n").map((line) => {
+                let text = readCache.get(line);
+                if (text === undefined) {
+                    text = reader.readCells(line, lang);
+                    if (readCache.size > 20000) readCache.clear();
+                    readCache.set(line, text);
+                }
+                return text;
+            });
+        } catch (e) {
+            const why = `The cells could not be read: ${e.message}`;
+            bilingual(ui.typedStatus, "읽지 못했습니다.", why);
+            return;
+        }
+        ui.typedText.textContent = texts.join("\n");
+        const line = value.slice(0, ui.typed.selectionEnd).split("\n").length - 1;
+        announceTyped(texts[line], lang, dropped || 0);
+    }
+
+    function announceTyped(text, lang, dropped) {
+        clearTimeout(typedTimer);
+        typedTimer = setTimeout(() => {
+            const parts = [];
+            if (text) {
+                // The text in the language it was read in (auto: the page's).
+                const said = document.createElement("span");
+                said.className = "said";
+                if (lang !== "auto") said.lang = lang;
+                said.textContent = text;
+                const en = document.createElement("span");
+                en.lang = "en";
+                en.textContent = "Read as";
+                parts.push("읽은 글 · ", en, ": ", said);
+            } else {
+                const en = document.createElement("span");
+                en.lang = "en";
+                en.textContent = "Empty line";
+                parts.push("빈 줄 · ", en);
+            }
+            if (dropped) {
+                const en = document.createElement("span");
+                en.lang = "en";
+                const plural = dropped > 1 ? "s" : "";
+                en.textContent = `left out ${dropped} character${plural} of no cell`;
+                parts.push(` (점자가 아닌 글자 ${dropped}개는 뺐습니다 · `, en, ")");
+            }
+            ui.typedStatus.replaceChildren(...parts);
+        }, STATUS_DELAY);
+    }
+
     // --- start --------------------------------------------------------------------------
     // A render runs at the next frame; after one that took long (a paragraph of many thousand
     // characters), only once typing pauses, so that the box keeps up with the keys.
@@ -456,6 +632,19 @@
                 if (cell && shown)
                     route(shown.d, shown.paragraph, shown.map[Number(cell.dataset.column)]);
             });
+            reader = lib.translator({ grade: grade() });
+            toUnicode = lib.toUnicode;
+            ui.typed.disabled = false;
+            ui.typed.addEventListener("keydown", typedKeyDown);
+            ui.typed.addEventListener("keyup", typedKeyUp);
+            ui.typed.addEventListener("blur", dropChord);
+            ui.typed.addEventListener("paste", typedPaste);
+            ui.typed.addEventListener("input", typedInput);
+            ui.typed.addEventListener("compositionend", typedInput);
+            ui.readLang.addEventListener("change", () => readTyped(0));
+            ui.grade.addEventListener("change", () => readTyped(0));
+            // A reloaded page may get the box's cells back from the browser.
+            if (ui.typed.value) typedInput({});
             ui.download.addEventListener("keydown", (e) => {
                 if (e.key === " ") {
                     e.preventDefault();

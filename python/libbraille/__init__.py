@@ -71,6 +71,9 @@ _backward = _declare("braille_backward", ctypes.c_int, _handle, ctypes.c_char_p,
 _display = _declare("braille_display", ctypes.c_int, _handle, ctypes.c_char_p, _size, _out, _size)
 _wrap = _declare("braille_wrap", ctypes.c_int, _handle, ctypes.c_char_p, _size, _out, _size)
 _to_unicode = _declare("braille_to_unicode", ctypes.c_int, ctypes.c_char_p, _size, _out, _size)
+_read_cells = _declare(
+    "braille_read_cells", ctypes.c_int, _handle, ctypes.c_char_p, _size, ctypes.c_int, _out, _size
+)
 _set_log_level = _declare("braille_set_log_level", ctypes.c_int, ctypes.c_int)
 _positions = _declare(
     "braille_positions", ctypes.c_int, _handle, ctypes.c_char_p, _size, ctypes.c_int,
@@ -94,7 +97,11 @@ _ERRORS = {
     -4: (MemoryError, "out of memory"),
     -5: (ValueError, "the input or its result is too long"),
     -6: (Stopped, "stopped"),
+    -7: (ValueError, "the cells hold a character that is no cell"),
 }
+
+# The languages of read_cells: how a line that no English start sign marks is read.
+_LANGUAGES = {"auto": 0, "ko": 1, "en": 2}
 
 
 def _check(result, call):
@@ -302,9 +309,9 @@ class Translator:
 
     def stop(self):
         """Ends the call of this translator that runs in another thread (forward(), back(),
-        cells(), ascii(), wrap() or positions()): it raises Stopped soon after. A stop reaches
-        only the library call that runs when it is made, so a call it did not reach gives its
-        whole result; with none running it does nothing."""
+        cells(), ascii(), wrap(), positions() or read_cells()): it raises Stopped soon after. A
+        stop reaches only the library call that runs when it is made, so a call it did not
+        reach gives its whole result; with none running it does nothing."""
         with self._stop_lock:
             if self._handle:
                 _stop(self._handle)
@@ -358,6 +365,27 @@ class Translator:
             handle = self._live()
             wrapped = self._wrap(handle, self._forward(handle, text))
         return _lines(_unicode(wrapped))
+
+    def read_cells(self, cells, lang="auto"):
+        """The text of display cells (a str of Unicode braille U+2800-U+283F, braille ASCII in
+        either case and the separator U+28C0 or U+007F, mixed freely; control characters kept,
+        each line read on its own), at this translator's grade. lang says how a line that no
+        English start sign marks is read: "auto" (by its cells), "ko" or "en"."""
+        if not isinstance(lang, str):
+            raise TypeError(f"lang must be str, not {type(lang).__name__}")
+        language = _LANGUAGES.get(lang)
+        if language is None:
+            raise ValueError(f"lang must be 'auto', 'ko' or 'en', not {lang!r}")
+        if not isinstance(cells, str):
+            raise TypeError(f"cells must be str, not {type(cells).__name__}")
+        try:
+            data = cells.encode("utf-8")
+        except UnicodeEncodeError as e:
+            raise ValueError(f"cells hold a lone surrogate at index {e.start}") from None
+        with self._lock:
+            args = (self._live(), data, len(data), language)
+            out = _sized(_read_cells, args, 2 * len(data) + 16)
+        return out.decode("utf-8")
 
     def positions(self, text, wrapped=False):
         """Position maps for cursor routing: Positions between text and cells(text), or with

@@ -118,6 +118,78 @@ def test_to_unicode():
         libbraille.to_unicode("⠁")
 
 
+# Lines of display cells in every form read_cells takes: Unicode braille, braille ASCII in
+# either case, the two mixed, the separator in both forms, Korean, English and mixed text.
+with open(os.path.join(ROOT, "tests", "data", "cells.txt"), encoding="utf-8") as f:
+    CELL_LINES = f.read().split("\n")[:-1]
+
+
+def _as_unicode(cells):
+    """cells with their braille ASCII as Unicode braille (what the tool's back reads)."""
+    return "".join(libbraille.to_unicode(c) if " " <= c <= "\x7f" else c for c in cells)
+
+
+@pytest.mark.parametrize("grade", [0, 1])
+@pytest.mark.parametrize("lang", ["auto", "ko", "en"])
+def test_read_cells_same_as_tool(tool, tmp_path, grade, lang):
+    source = tmp_path / "cells.txt"
+    source.write_text("\n".join(map(_as_unicode, CELL_LINES)) + "\n", encoding="utf-8")
+    want = tool(f"-g{grade}", "back", "--lang", lang, f"--input={source}")
+    t = libbraille.Translator(grade=grade)
+    assert [t.read_cells(cells, lang) for cells in CELL_LINES] == want
+    # Braille ASCII lines read the same way with -f ascii.
+    ascii_lines = [k for k, cells in enumerate(CELL_LINES) if cells.isascii() and cells]
+    source.write_text("\n".join(CELL_LINES[k] for k in ascii_lines) + "\n", encoding="utf-8")
+    assert tool(f"-g{grade}", "-f", "ascii", "back", "--lang", lang, f"--input={source}") == [
+        want[k] for k in ascii_lines
+    ]
+    # Each line is read on its own, its line break kept.
+    for end in ("\n", "\r\n"):
+        assert t.read_cells(end.join(CELL_LINES), lang) == end.join(want)
+
+
+@pytest.mark.parametrize(
+    "cells, langs, text",
+    [
+        ("⠨⠎⠢⠨", ("auto", "ko"), "점자"),
+        (".s5.", ("auto", "ko"), "점자"),
+        ("J3@MAS", ("auto", "ko"), "한국어"),
+        ("⠠⠃⠗⠇⠀⠊⠎⠀⠗⠂⠙", ("auto", "en"), "Braille is read"),
+        (",⠃⠗⠇ IS r1d", ("auto", "en"), "Braille is read"),
+        ("⠴⠠⠊⠼⠁⠓⠝⣀⠵", ("auto", "ko"), "I18n은"),
+        ("0,i#ahn\x7fz", ("auto", "ko"), "I18n은"),
+        ("⠨⠎⠢⠨\r\n\t.s5.\n", ("auto", "ko"), "점자\r\n\t점자\n"),
+        ("", ("auto", "ko", "en"), ""),
+    ],
+)
+def test_read_cells(cells, langs, text):
+    t = libbraille.Translator()
+    for lang in langs:
+        assert t.read_cells(cells, lang) == text, lang
+    if langs[0] == "auto":
+        assert t.read_cells(cells) == text
+
+
+@pytest.mark.parametrize(
+    "cells, lang, error",
+    [
+        ("점자", "auto", ValueError),     # a letter of text
+        ("⠁\0⠃", "auto", ValueError),    # a zero byte
+        ("⠁\u28ff", "ko", ValueError),   # an eight-dot pattern
+        ("⠁\ud800", "en", ValueError),   # a lone surrogate
+        (b".s5.", "auto", TypeError),
+        ("⠁", "fr", ValueError),
+        ("⠁", "KO", ValueError),
+        ("⠁", 1, TypeError),
+    ],
+)
+def test_read_cells_bad_input_raises(cells, lang, error):
+    t = libbraille.Translator()
+    with pytest.raises(error):
+        t.read_cells(cells, lang)
+    assert t.read_cells("⠨⠎⠢⠨") == "점자"
+
+
 def _non_decreasing(values):
     return all(a <= b for a, b in zip(values, values[1:]))
 
@@ -246,6 +318,7 @@ def test_closed_translator_raises():
         lambda: t.ascii("a"),
         lambda: t.wrap("a"),
         lambda: t.positions("a"),
+        lambda: t.read_cells("⠁"),
         lambda: setattr(t, "grade", 0),
         lambda: t.__enter__(),
     ]:

@@ -1,11 +1,13 @@
 """The braille page in a real browser, checked against the native library and the braille tool:
 cells, wrapped display lines, the text read back, the cursor's cell, routing, the BRF download,
-file:// use, keyboard use and the page's labels."""
+file:// use, keyboard use and the page's labels; cells typed on six keys and read back; and the
+module under Node.js."""
 
 import gzip
 import time
 
 import pytest
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -225,7 +227,7 @@ def test_labels_languages_and_live_region(page):
     # Every label, heading and message has its English marked as English.
     english = "return Array.from(document.querySelectorAll(arguments[0])).filter(e => " \
               "!e.querySelector('[lang=en]')).map(e => e.outerHTML);"
-    marked = "label, legend, h1, h2, h3, .button, #status, #cursor-place"
+    marked = "label, legend, h1, h2, h3, .button, #status, #cursor-place, #typed-status"
     assert driver.execute_script(english, marked) == []
     status = page.by_id("status")
     assert status.get_attribute("role") == "status"
@@ -257,6 +259,8 @@ def test_module_calls_and_errors(page):
                 cellOfChar: Array.from(p.cellOfChar),
                 charOfCell: Array.from(p.charOfCell),
                 wrap: t.wrap("점자 123 abc", { ascii: true }),
+                read: ["auto", "ko", "en"].map((lang) => t.readCells("⠨⠎⠢⠨ ,brl\\r\\n.s5.", lang)),
+                readDefault: t.readCells(".s5."),
                 errors: [],
             };
             const attempts = [
@@ -267,6 +271,12 @@ def test_module_calls_and_errors(page):
                 () => t.back("not code"),
                 () => lib.toUnicode("점"),
                 () => lib.setLogLevel(9),
+                () => t.readCells("점자"),
+                () => t.readCells("\\u28ff"),
+                () => t.readCells("\\ud800"),
+                () => t.readCells("⠁", "fr"),
+                () => t.readCells("⠁", 1),
+                () => t.readCells(new Uint8Array([1])),
             ];
             for (const f of attempts) {
                 try { f(); out.errors.push(null); } catch (e) { out.errors.push(e.name); }
@@ -288,10 +298,13 @@ def test_module_calls_and_errors(page):
         assert got["cellOfChar"] == positions.cell_of_char
         assert got["charOfCell"] == positions.char_of_cell
         assert [libbraille.to_unicode(line) for line in got["wrap"]] == t.wrap(text)
+        assert got["read"] == [t.read_cells("⠨⠎⠢⠨ ,brl\r\n.s5.", lang) for lang in LANGS]
+        assert got["readDefault"] == t.read_cells(".s5.")
     assert got["version"] == libbraille.__version__
     assert got["unicode"] == "⠁⠃⠉\u28c0"
     assert got["errors"] == ["RangeError", "RangeError", "RangeError", "RangeError", "TypeError",
-                             "RangeError", "RangeError"]
+                             "RangeError", "RangeError", "RangeError", "RangeError", "RangeError",
+                             "RangeError", "TypeError", "TypeError"]
     assert got["grade"] == 0
     assert got["freed"] == "the translator was freed"
 
@@ -381,3 +394,162 @@ def test_module_in_node():
     with libbraille.Translator(cells=20) as t:
         # ...and leaves the process's error handlers to the program.
         assert json.loads(run.stdout) == [[0, 0], [[t.cells(s), t.wrap(s)] for s in texts]]
+
+
+LANGS = ("auto", "ko", "en")
+CELL_LINES = (browser.ROOT / "tests" / "data" / "cells.txt").read_text(encoding="utf-8")
+CELL_LINES = CELL_LINES.split("\n")[:-1]
+
+
+def test_read_cells_in_node_same_as_python_and_tool(tool, tmp_path):
+    """readCells under Node.js over the shared cell lines, at both grades in the three languages,
+    against the Python package and braille back (which reads Unicode braille: the lines' braille
+    ASCII is turned into it first)."""
+    import json
+    import shutil
+    import subprocess
+
+    node = shutil.which("node") or shutil.which("nodejs")
+    if not node:
+        pytest.fail("no node on PATH (Debian's nodejs comes with emscripten)")
+    script = (
+        "const [lines, langs] = JSON.parse(process.argv[1]);"
+        "require(process.argv[2]).load().then((lib) => {"
+        "  const out = [0, 1].map((grade) => {"
+        "    const t = lib.translator({ grade });"
+        "    return langs.map((lang) => lines.map((cells) => t.readCells(cells, lang)));"
+        "  });"
+        "  console.log(JSON.stringify(out));"
+        "});"
+    )
+    run = subprocess.run([node, "-e", script, json.dumps([CELL_LINES, LANGS]),
+                          str(browser.WEB / "libbraille.js")],
+                         capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0, run.stderr
+    in_node = json.loads(run.stdout)
+    source = tmp_path / "cells.txt"
+    unicode = ["".join(libbraille.to_unicode(c) if " " <= c <= "\x7f" else c for c in cells)
+               for cells in CELL_LINES]
+    source.write_text("\n".join(unicode) + "\n", encoding="utf-8")
+    for grade in (0, 1):
+        with libbraille.Translator(grade=grade) as t:
+            for k, lang in enumerate(LANGS):
+                out = tool(f"-g{grade}", "back", "--lang", lang, "-i", str(source))
+                from_tool = out.decode("utf-8").split("\n")[:-1]
+                from_python = [t.read_cells(cells, lang) for cells in CELL_LINES]
+                assert in_node[grade][k] == from_python == from_tool, (grade, lang)
+
+
+# The keys of dots 1-6 on the page's braille keyboard.
+DOT_KEYS = "fdsjkl"
+
+
+def chord(driver, keys):
+    """Presses keys together, then releases them: one chord of the braille keyboard."""
+    actions = ActionChains(driver)
+    for key in keys:
+        actions.key_down(key)
+    for key in keys:
+        actions.key_up(key)
+    actions.perform()
+
+
+def type_cells(page, cells):
+    """Types Unicode braille on the six keys: a chord per cell, Space for a blank one."""
+    for cell in cells:
+        dots = ord(cell) - 0x2800
+        if dots == 0:
+            page.typed.send_keys(" ")
+        else:
+            chord(page.driver, [key for k, key in enumerate(DOT_KEYS) if dots & (1 << k)])
+
+
+def typed(page):
+    """The cells in the typing box and the text shown for them."""
+    return page.driver.execute_script(
+        "return [document.getElementById('typed').value,"
+        " document.getElementById('typed-text').textContent];")
+
+
+@pytest.fixture
+def typing(page):
+    page.typed = page.by_id("typed")
+    page.typed.click()
+    return page
+
+
+def read(cells, lang="auto", grade=1):
+    with libbraille.Translator(grade=grade) as t:
+        return t.read_cells(cells, lang)
+
+
+def test_typing_cells_on_six_keys(typing):
+    page = typing
+    type_cells(page, "⠨⠎⠢⠨")
+    assert typed(page) == ["⠨⠎⠢⠨", "점자"]
+    # Keys that are no dots type nothing.
+    page.typed.send_keys("a1;")
+    assert typed(page) == ["⠨⠎⠢⠨", "점자"]
+    type_cells(page, "⠀⠠⠃⠗⠇⠀⠊⠎⠀⠗⠂⠙")
+    cells = "⠨⠎⠢⠨⠀⠠⠃⠗⠇⠀⠊⠎⠀⠗⠂⠙"
+    assert typed(page) == [cells, read(cells)]
+    page.typed.send_keys(Keys.BACKSPACE, Keys.BACKSPACE)
+    assert typed(page) == [cells[:-2], read(cells[:-2])]
+    page.typed.send_keys(Keys.ENTER)
+    type_cells(page, "⠠⠃⠗⠇")
+    cells = cells[:-2] + "\n⠠⠃⠗⠇"
+    assert typed(page) == [cells, read(cells)]
+    assert read(cells).endswith("\nBraille")
+    # The live region says the caret's line.
+    browser.wait(page.driver, "return document.getElementById('typed-status').textContent"
+                              ".includes('Read as: Braille');", what="the live region")
+
+
+def test_a_chord_is_one_cell_written_when_its_last_key_is_released(typing):
+    page = typing
+    ActionChains(page.driver).key_down("j").key_down("l").key_up("j").perform()
+    assert typed(page)[0] == ""
+    ActionChains(page.driver).key_down("k").key_up("l").perform()
+    assert typed(page)[0] == ""
+    ActionChains(page.driver).key_up("k").perform()
+    assert typed(page)[0] == "⠸"  # dots 4, 5 and 6
+    chord(page.driver, "fd")
+    assert typed(page)[0] == "⠸⠃"
+
+
+def test_reading_language_and_grade(typing):
+    page = typing
+    cells = "⠨⠎⠢⠨⠀⠠⠃⠗⠇"
+    type_cells(page, cells)
+    assert typed(page) == [cells, read(cells, "auto")]
+    # Keyboard only: Tab to the language choice, the arrows to the other languages.
+    page.typed.send_keys(Keys.TAB)
+    active = "const e = document.activeElement; return e.name + ':' + e.value;"
+    assert page.driver.execute_script(active) == "read-lang:auto"
+    texts = {}
+    for lang in ("ko", "en"):
+        page.driver.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+        assert page.driver.execute_script(active) == f"read-lang:{lang}"
+        texts[lang] = typed(page)[1]
+        assert texts[lang] == read(cells, lang)
+    assert texts["ko"] != texts["en"]
+    page.set_grade(0)
+    assert typed(page) == [cells, read(cells, "en", grade=0)]
+
+
+def test_pasting_cells(typing):
+    page = typing
+    driver = page.driver
+    driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    type_cells(page, "⠨⠎⠢⠨")
+    pasted = "⠀,BRL\r\n가.s5.\x7f"  # braille ASCII in both cases, a letter that is no cell
+    assert driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "navigator.clipboard.writeText(arguments[0]).then(() => done('ok'), e => done(String(e)));",
+        pasted) == "ok"
+    page.typed.send_keys(Keys.CONTROL, "v")
+    cells = "⠨⠎⠢⠨⠀⠠⠃⠗⠇\n⠨⠎⠢⠨⣀"
+    assert typed(page) == [cells, read(cells)]
+    browser.wait(driver, "return document.getElementById('typed-status').textContent"
+                         ".includes('left out 1 character');", what="the live region")
