@@ -61,7 +61,7 @@ std::vector<Form> ReadColumn(Column column) {
     }
     // Where marks share their cells, the more frequent one is read.
     const auto rank = [](BYTE code) {
-        static const char kFrequent[] = ".,-?!:;'\"/()";
+        static const char kFrequent[] = ".,-?!:;'\"/()`";
         for (size_t k = 0; kFrequent[k] != 0; ++k) {
             if (PunctCode(static_cast<unsigned char>(kFrequent[k])) == code) return k;
         }
@@ -172,9 +172,17 @@ bool Reader::KoreanFollows(size_t i) {
     for (size_t k = i; k < end; ++k) {
         if (Upper(k)) return false;
     }
-    while (end > i && (cells_[end - 1] == '4' || cells_[end - 1] == '"' || cells_[end - 1] == '8' ||
-                       cells_[end - 1] == '6')) {
-        --end;
+    // Marks that close a Korean word.
+    for (bool more = true; more && end > i + 1;) {
+        more = false;
+        for (const char* mark : {"\"1", "0'", ",,,", "4", "\"", "8", "6", "0", "-"}) {
+            const size_t m = std::char_traits<char>::length(mark);
+            if (end >= i + 1 + m && cells_.compare(end - m, m, mark) == 0) {
+                end -= m;
+                more = true;
+                break;
+            }
+        }
     }
     return IsKoreanWord(cells_.substr(i, end - i));
 }
@@ -209,6 +217,19 @@ void Reader::Number(size_t& i, Column column) {
 
 void Reader::EnglishPassage(size_t& i) {
     const size_t wordStart = i;
+    // Each word of the passage, its signs aside, is read again by the English word search.
+    size_t wordCell = i, wordOut = out_.size();
+    const auto flush = [&](size_t endCell) {
+        if (!englishLine_ && endCell > wordCell && out_.size() >= wordOut) {
+            const std::string cells = cells_.substr(wordCell, endCell - wordCell);
+            if (cells.find_first_of(" \x7f") == std::string::npos) {
+                out_.resize(wordOut);
+                out_ += reader_.EnglishToken(cells, true);
+            }
+        }
+        wordCell = endCell;
+        wordOut = out_.size();
+    };
     while (i < cells_.size()) {
         const char c = At(i);
         if (c == ' ') {
@@ -217,11 +238,14 @@ void Reader::EnglishPassage(size_t& i) {
             size_t k = i;
             while (At(k) == ' ') ++k;
             const bool afterMark = !out_.empty() && IsPunctCode(static_cast<BYTE>(out_.back()));
+            flush(i);
             if (k >= cells_.size() || (afterMark && KoreanFollows(k))) return;
             while (i < k) {
                 Emit(BRL_BLANK);
                 ++i;
             }
+            wordCell = i;
+            wordOut = out_.size();
             continue;
         }
         if (c == '#' && IsDigitCell(At(i + 1))) {
@@ -231,6 +255,7 @@ void Reader::EnglishPassage(size_t& i) {
         }
         if (c == static_cast<char>(BRL_SEPARATOR)) {
             // The separator in place of the end sign (after a digit, before Hangul).
+            flush(i);
             Emit(BRL_SEPARATOR);
             ++i;
             return;
@@ -242,11 +267,15 @@ void Reader::EnglishPassage(size_t& i) {
         }
         if (c == '4' && WordEnd(i + 1)) {
             // The end sign, or a full stop at the end of a passage of several words.
-            if (i + 1 >= cells_.size() && WordEndFrom(wordStart) < i) Emit(kFullStop);
+            const bool stop = i + 1 >= cells_.size() && WordEndFrom(wordStart) < i;
+            flush(stop ? i + 1 : i);
+            if (stop && (out_.empty() || static_cast<BYTE>(out_.back()) != kFullStop))
+                Emit(kFullStop);
             ++i;
             return;
         }
         if (c == '4' && KoreanFollows(i + 1)) {
+            flush(i);
             ++i;
             return;
         }
@@ -260,12 +289,16 @@ void Reader::EnglishPassage(size_t& i) {
             Emit(kDoubleQuote);
             doubleOpen_ = false;
             ++i;
+            flush(i);
             return;
         }
-        if (c == '-' && parens_ > 0 && (WordEnd(i + 1) || KoreanFollows(i + 1))) {
+        // A bracket closes at the end of a word, opened in this line or before it.
+        if (c == '-' && (WordEnd(i + 1) || KoreanFollows(i + 1)) &&
+            (parens_ > 0 || (WordEnd(i + 1) && i > WordStartOf(i)))) {
             Emit(kRightParen);
-            --parens_;
+            if (parens_ > 0) --parens_;
             ++i;
+            flush(i);
             return;
         }
         if (c == '-' && i > WordStartOf(i) && IsAsciiLetter(At(i - 1))) {
@@ -283,7 +316,10 @@ void Reader::EnglishPassage(size_t& i) {
             const bool closing = i > WordStartOf(i);
             Emit(closing ? kRightParen : kLeftParen);
             ++i;
-            if (closing && !WordEnd(i)) return;
+            if (closing && !WordEnd(i)) {
+                flush(i);
+                return;
+            }
             continue;
         }
         if (WordEnd(i + 1) && i > WordStartOf(i)) {
@@ -311,6 +347,7 @@ void Reader::EnglishPassage(size_t& i) {
         Emit(static_cast<BYTE>(raw_[i]));
         ++i;
     }
+    flush(i);
 }
 
 void Reader::KoreanWord(size_t& i) {
@@ -345,9 +382,10 @@ void Reader::KoreanWord(size_t& i) {
             tail.insert(tail.begin(), static_cast<char>(kDoubleQuote));
             doubleOpen_ = false;
             --last;
-        } else if (n >= 2 && cells_[last - 1] == '-' && parens_ > 0) {
+        } else if (n >= 2 && cells_[last - 1] == '-') {
+            // A bracket closes at the end of a word, opened in this line or before it.
             tail.insert(tail.begin(), static_cast<char>(kRightParen));
-            --parens_;
+            if (parens_ > 0) --parens_;
             --last;
         } else {
             break;
@@ -404,7 +442,7 @@ void Reader::KoreanWord(size_t& i) {
             const bool afterVowel = !out_.empty() && IsHangulCell(static_cast<BYTE>(out_.back()));
             if (afterVowel && (At(i + 1) == '/' || At(i + 1) == 'r')) {
                 Emit(BRL_VOWEL_SEPARATOR);
-            } else if (parens_ > 0) {
+            } else if (parens_ > 0 && i > WordStartOf(i)) {
                 Emit(kRightParen);
                 --parens_;
             } else {
@@ -689,7 +727,7 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
             case Role::kOther:
                 break;
         }
-        return 1;
+        return 3;
     };
     // A beam of the kBeam cheapest readings of each prefix. A reading's cost prices the marks'
     // places, and kUnlikely each letter triple of its text that no English word holds.
@@ -743,7 +781,10 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
                 continue;
             }
             // A mark's cell read as a cell of letters: priced by the words it makes.
-            const int rawCost = i < lead || i >= trail ? 1 : 0;
+            // (A cell standing alone after a mark at the end would be a wordsign: rarer still.)
+            const bool alone = i + 1 == n && !p.code.empty() &&
+                               IsPunctCode(static_cast<BYTE>(p.code.back()));
+            const int rawCost = (i < lead || i >= trail ? 1 : 0) + (alone ? 2 : 0);
             std::string code = p.code + c;
             const int rawUnseen = UnseenTriples(Text(code));
             add(Path{p.cost + rawCost + kUnlikely * (rawUnseen - p.unseen), i + 1, std::move(code),
@@ -755,7 +796,7 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
     std::vector<Path>& done = beams[n];
     for (Path& p : done) {
         const std::string text = Text(p.code);
-        p.done = Gives(text, cells);
+        p.done = Gives(text, cells) || (inKorean && GivesAfterKorean(text, cells));
         p.cost += kUnlikely * (UnseenTriples(text) - p.unseen);
     }
     std::stable_sort(done.begin(), done.end(), [](const Path& a, const Path& b) {
@@ -834,22 +875,31 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
             readings.push_back(code);
     };
     for (int open = 0; open < 4; ++open) add(Reader(*this, cells, open).Korean());
-    add(EnglishToken(cells, true));
     // English after its start sign (after the marks that open the word), to the end sign or
     // the marks that close the word, and Korean after.
-    for (size_t s = 0; s < cells.size() && s < 3; ++s) {
-        if (cells[s] != '0' || s + 1 >= cells.size()) continue;
-        const std::string lead = s > 0 ? Reader(*this, cells.substr(0, s)).Korean() : std::string();
-        const std::string rest = cells.substr(s + 1);
-        add(lead + EnglishToken(rest, true));
-        for (size_t q = 1; q < rest.size(); ++q) {
-            const bool endSign = rest[q - 1] == '4';
-            if (!endSign && q + 2 < rest.size()) continue;
-            const std::string english = EnglishToken(rest.substr(0, endSign ? q - 1 : q), true);
-            for (int open = 0; open < 4; ++open)
-                add(lead + english + Reader(*this, rest.substr(q), open).Korean());
+    for (size_t s = 0; s < cells.size() && s < 4; ++s) {
+        // s == 0 without a start sign: a word of a passage that began before it.
+        const bool sign = cells[s] == '0';
+        if ((!sign && s > 0) || s + 1 >= cells.size()) continue;
+        std::vector<std::string> leads = {std::string()};
+        if (s > 0) {
+            leads = MarkReadings(cells.substr(0, s));
+            leads.push_back(Reader(*this, cells.substr(0, s)).Korean());
+        }
+        const std::string rest = cells.substr(sign ? s + 1 : 0);
+        for (const std::string& lead : leads) {
+            if (sign) add(lead + EnglishToken(rest, true));
+            for (size_t q = 1; q < rest.size(); ++q) {
+                const bool endSign = rest[q - 1] == '4';
+                if (!endSign && q + 2 < rest.size()) continue;
+                const std::string english =
+                    EnglishToken(rest.substr(0, endSign ? q - 1 : q), true);
+                for (int open = 0; open < 4; ++open)
+                    add(lead + english + Reader(*this, rest.substr(q), open).Korean());
+            }
         }
     }
+    add(EnglishToken(cells, true));
     // English to its end sign, at the end of the word.
     if (cells.size() > 1 && cells.back() == '4')
         add(EnglishToken(cells.substr(0, cells.size() - 1), true));
@@ -952,6 +1002,40 @@ std::string CCellReader::Improved(const std::string& code, const std::string& di
     return join();
 }
 
+bool CCellReader::GivesAfterKorean(const std::string& text, const std::string& cells) {
+    const std::string shown = "$ 0" + cells;
+    // At the end of the line, and before a Korean word; the display may go on past the cells
+    // with the end sign.
+    for (const char* after : {"", " \xEA\xB0\x80"}) {
+        const std::string tail = *after != 0 ? " $" : "";
+        const size_t d = FirstDifference("\xEA\xB0\x80 " + text + after, shown + tail);
+        if (d == std::string::npos) return true;
+        if (d == shown.size() && m_display.compare(d, std::string::npos, "4" + tail) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> CCellReader::MarkReadings(const std::string& cells) {
+    std::vector<std::string> readings;
+    std::vector<std::pair<size_t, std::string>> stack = {{0, std::string()}};
+    while (!stack.empty() && readings.size() < 8) {
+        const auto [i, code] = stack.back();
+        stack.pop_back();
+        if (i == cells.size()) {
+            readings.push_back(code);
+            continue;
+        }
+        for (Column column : {kKorean, kEnglish}) {
+            for (const Form& f : Forms(column)) {
+                if (cells.compare(i, f.cells.size(), f.cells) == 0)
+                    stack.emplace_back(i + f.cells.size(), code + static_cast<char>(f.code));
+            }
+        }
+    }
+    return readings;
+}
+
 std::string CCellReader::LineCode(const std::string& display, CellLanguage language) {
     const std::string korean = Reader(*this, display).Korean();
     const std::string english = language == CellLanguage::kKorean ? korean : EnglishLine(display);
@@ -967,8 +1051,16 @@ std::string CCellReader::LineCode(const std::string& display, CellLanguage langu
         return display.size() > kMendedLine ? korean : Improved(korean, display);
     }
     if (display.size() > kMendedLine) return asKorean ? korean : english;
-    if (!asKorean) return Repaired(english, display);
-    return Improved(Repaired(korean, display), display);
+    // Neither fits: both mended, and the one that then fits kept.
+    const std::string mendedKorean =
+        language == CellLanguage::kEnglish ? english : Repaired(korean, display);
+    const std::string mendedEnglish =
+        language == CellLanguage::kKorean ? mendedKorean : Repaired(english, display);
+    const bool koreanMended = Gives(Text(mendedKorean), display);
+    const bool englishMended = Gives(Text(mendedEnglish), display);
+    if (koreanMended != englishMended && language == CellLanguage::kAuto)
+        asKorean = koreanMended;
+    return asKorean ? Improved(mendedKorean, display) : mendedEnglish;
 }
 
 namespace {

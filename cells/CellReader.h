@@ -44,14 +44,19 @@ public:
     // these very cells.
     bool IsKoreanWord(const std::string& cells);
 
-private:
     // The braille code of the cells of one English word (no blank): of the readings its marks
     // allow, the likeliest that gives these cells again.
     // inKorean: a word of an English passage in Korean text, whose marks may take Korean forms.
     std::string EnglishToken(const std::string& cells, bool inKorean);
+
+private:
     // Where text, written again, first differs from these display cells; npos where it does
     // not.
     size_t FirstDifference(const std::string& text, const std::string& display);
+    // True when text after a Korean word and a blank gives these cells after the start sign.
+    bool GivesAfterKorean(const std::string& text, const std::string& cells);
+    // The codes of cells read as marks alone (of the Korean and English forms), a few at most.
+    std::vector<std::string> MarkReadings(const std::string& cells);
     // The readings to try for the cells of a word (no blank).
     std::vector<std::string> WordReadings(const std::string& cells);
     // The code of a line with its words replaced, from the first on, by other readings that
