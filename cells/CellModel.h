@@ -14,4 +14,11 @@ extern const signed char kCellPairScore[kCellModelSize][kCellModelSize];
 constexpr int kEnglishTripleBytes = 27 * 27 * 27 / 8 + 1;
 extern const unsigned char kEnglishTriples[kEnglishTripleBytes];
 
+// Pairs of neighbouring Hangul syllables of Korean words: bit
+// ((a * 11173 + b) * 2654435761 mod 2^32) >> 15 for syllables 0-11171 (from U+AC00) and 11172,
+// a word's edge.
+constexpr int kKoreanPairBits = 17;
+constexpr int kKoreanPairBytes = (1 << kKoreanPairBits) / 8;
+extern const unsigned char kKoreanPairs[kKoreanPairBytes];
+
 #endif  // BRAILLE_CELLS_CELLMODEL_H

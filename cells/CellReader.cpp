@@ -682,6 +682,39 @@ int CCellReader::UnseenTriples(const std::string& text) {
     return unseen;
 }
 
+int CCellReader::Unlikely(const std::string& text) {
+    int unlikely = UnseenTriples(text);
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+    constexpr uint32_t kEdge = 11172;
+    uint32_t prev = kEdge;
+    bool prevSyllable = false, markAfterSyllable = false;
+    for (size_t i = 0; i <= text.size();) {
+        uint32_t u = ' ';
+        size_t len = 1;
+        if (i < text.size()) {
+            len = DecodeUtf8Char(s + i, text.size() - i, u);
+            if (len == 0) len = 1;
+        }
+        const bool syllable = u >= 0xAC00 && u <= 0xD7A3;
+        // A mark between two syllables is rare too.
+        const bool mark = u > ' ' && u < 0x7F && !IsAsciiLetter(static_cast<unsigned char>(u)) &&
+                          !(u >= '0' && u <= '9');
+        if (syllable && markAfterSyllable) ++unlikely;
+        markAfterSyllable = mark && prevSyllable;
+        prevSyllable = syllable;
+        // A jamo standing alone is rare in text.
+        if (u >= 0x3131 && u <= 0x318E) unlikely += 2;
+        const uint32_t cur = syllable ? u - 0xAC00 : kEdge;
+        if (syllable || prev != kEdge) {
+            const uint32_t k = ((prev * 11173u + cur) * 2654435761u) >> (32 - kKoreanPairBits);
+            if ((kKoreanPairs[k >> 3] >> (k & 7) & 1) == 0) ++unlikely;
+        }
+        prev = cur;
+        i += len;
+    }
+    return unlikely;
+}
+
 std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
     auto& cache = m_englishTokens[inKorean ? 1 : 0];
     const auto known = cache.find(cells);
@@ -983,12 +1016,12 @@ std::string CCellReader::Improved(const std::string& code, const std::string& di
     for (size_t k = 0; k < cellWords.size(); ++k) {
         std::string& part = parts[1 + 2 * k];
         const std::string text = Text(part);
-        int unseen = UnseenTriples(text);
+        int unseen = Unlikely(text);
         if (unseen == 0) continue;
         const auto w = cellWords[k];
         for (const std::string& reading :
              WordReadings(display.substr(w.first, w.second - w.first))) {
-            const int u = UnseenTriples(Text(reading));
+            const int u = Unlikely(Text(reading));
             if (u >= unseen) continue;
             const std::string kept = part;
             part = reading;
@@ -1036,31 +1069,78 @@ std::vector<std::string> CCellReader::MarkReadings(const std::string& cells) {
     return readings;
 }
 
+std::string CCellReader::Likeliest(const std::string& display, const std::string& korean) {
+    const auto cellWords = Words(display);
+    const auto codeWords = Words(korean);
+    const bool aligned = codeWords.size() == cellWords.size();
+    std::string code;
+    size_t from = 0;
+    for (size_t k = 0; k < cellWords.size(); ++k) {
+        const auto w = cellWords[k];
+        code.append(display, from, w.first - from);
+        const std::string cells = display.substr(w.first, w.second - w.first);
+        std::vector<std::string> readings = WordReadings(cells);
+        if (aligned)
+            readings.insert(readings.begin(), korean.substr(codeWords[k].first,
+                                                            codeWords[k].second - codeWords[k].first));
+        readings.push_back(EnglishToken(cells, false));
+        const std::string* best = nullptr;
+        int least = 0;
+        for (const std::string& r : readings) {
+            const int u = Unlikely(Text(r));
+            if (best == nullptr || u < least) best = &r, least = u;
+        }
+        code += *best;
+        from = w.second;
+    }
+    code.append(display, from, std::string::npos);
+    return code;
+}
+
 std::string CCellReader::LineCode(const std::string& display, CellLanguage language) {
     const std::string korean = Reader(*this, display).Korean();
     const std::string english = language == CellLanguage::kKorean ? korean : EnglishLine(display);
-    // The reading that, written again, shows these cells; where both or neither do, the
-    // evidence of the cells, and the words of that reading mended one by one.
-    const bool koreanFits = language != CellLanguage::kEnglish && Gives(Text(korean), display);
-    const bool englishFits = language != CellLanguage::kKorean && Gives(Text(english), display);
-    bool asKorean = language == CellLanguage::kKorean;
-    if (language == CellLanguage::kAuto)
-        asKorean = koreanFits == englishFits ? ModelScore(display) >= 0 : koreanFits;
-    if (koreanFits || englishFits) {
-        if (!asKorean) return english;
-        return display.size() > kMendedLine ? korean : Improved(korean, display);
+    const bool modelKorean = language == CellLanguage::kKorean ||
+                             (language == CellLanguage::kAuto && ModelScore(display) >= 0);
+    if (display.size() > kMendedLine) {
+        // A long line: the reading that, written again, shows these cells, or the model's.
+        if (language == CellLanguage::kKorean) return korean;
+        if (language == CellLanguage::kEnglish) return english;
+        const bool koreanFits = Gives(Text(korean), display);
+        if (koreanFits != Gives(Text(english), display)) return koreanFits ? korean : english;
+        return modelKorean ? korean : english;
     }
-    if (display.size() > kMendedLine) return asKorean ? korean : english;
-    // Neither fits: both mended, and the one that then fits kept.
-    const std::string mendedKorean =
-        language == CellLanguage::kEnglish ? english : Repaired(korean, display);
-    const std::string mendedEnglish =
-        language == CellLanguage::kKorean ? mendedKorean : Repaired(english, display);
-    const bool koreanMended = Gives(Text(mendedKorean), display);
-    const bool englishMended = Gives(Text(mendedEnglish), display);
-    if (koreanMended != englishMended && language == CellLanguage::kAuto)
-        asKorean = koreanMended;
-    return asKorean ? Improved(mendedKorean, display) : mendedEnglish;
+    // The readings weighed, in the order that wins a tie: Korean (its English passages marked),
+    // English, and the likeliest reading of each word.
+    std::vector<std::string> readings;
+    if (language != CellLanguage::kEnglish) readings.push_back(korean);
+    if (language != CellLanguage::kKorean) {
+        readings.insert(modelKorean ? readings.end() : readings.begin(), english);
+    }
+    if (language != CellLanguage::kEnglish) readings.push_back(Likeliest(display, korean));
+    // Of those that show these cells when written again (mended word by word where none does),
+    // the one whose text looks most like real text.
+    std::vector<std::string> fitting;
+    for (const std::string& r : readings) {
+        if (Gives(Text(r), display)) fitting.push_back(r);
+    }
+    if (fitting.empty()) {
+        for (std::string& r : readings) {
+            r = Repaired(r, display);
+            if (Gives(Text(r), display)) fitting.push_back(r);
+        }
+    }
+    if (fitting.empty()) return readings.front();
+    for (size_t k = 0, n = fitting.size(); k < n; ++k) {
+        if (language != CellLanguage::kEnglish) fitting.push_back(Improved(fitting[k], display));
+    }
+    const std::string* best = nullptr;
+    int least = 0;
+    for (const std::string& r : fitting) {
+        const int u = Unlikely(Text(r));
+        if (best == nullptr || u < least) best = &r, least = u;
+    }
+    return *best;
 }
 
 namespace {

@@ -70,6 +70,13 @@ private:
     // The code of a line whose cells it shows, with each word whose English looks unlike
     // English words replaced by a reading that looks more like them and still shows the cells.
     std::string Improved(const std::string& code, const std::string& display);
+    // How unlike real text text is: UnseenTriples, and for Korean each pair of neighbouring
+    // syllables (a word's edges included) that Korean text does not hold and two for each jamo
+    // standing alone.
+    static int Unlikely(const std::string& text);
+    // The code of a line whose words each take the reading whose text is likeliest (korean: the
+    // Korean reading of the line, whose words come first when it has as many).
+    std::string Likeliest(const std::string& display, const std::string& korean);
     // The cells of a line read as English, word by word.
     std::string EnglishLine(const std::string& display);
 
