@@ -113,9 +113,9 @@ public:
     std::string Korean();
     std::string English();
     // The digit codes and marks of a number whose number sign stands before i.
-    std::string NumberAt(size_t& i) {
+    std::string NumberAt(size_t& i, bool inKorean) {
         out_.clear();
-        Number(i, kEnglishNumber);
+        Number(i, inKorean ? kKoreanNumber : kEnglishNumber);
         return out_;
     }
 
@@ -198,8 +198,10 @@ void Reader::Number(size_t& i, Column column) {
             i += percent->cells.size();
             break;
         }
-        // A mark between two digits, the number sign after it or not.
+        // A mark between two digits, the number sign after it or not; in either language's
+        // form (a number of an English passage in Korean text takes the Korean ones).
         const Form* f = FormAt(i, column);
+        if (f == nullptr) f = FormAt(i, column == kEnglishNumber ? kKoreanNumber : kEnglishNumber);
         std::string cells = f ? f->cells : std::string();
         BYTE code = f ? f->code : 0;
         if (At(i) == '/') {
@@ -250,7 +252,13 @@ void Reader::EnglishPassage(size_t& i) {
         }
         if (c == '#' && IsDigitCell(At(i + 1))) {
             ++i;
-            Number(i, kEnglishNumber);
+            // In Korean text a number takes the Korean forms, in an English passage too.
+            Number(i, englishLine_ ? kEnglishNumber : kKoreanNumber);
+            // Korean straight after the number ends the passage.
+            if (!englishLine_ && !WordEnd(i) && !IsDigitCell(At(i)) && KoreanFollows(i)) {
+                flush(i);
+                return;
+            }
             continue;
         }
         if (c == static_cast<char>(BRL_SEPARATOR)) {
@@ -784,7 +792,7 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
         for (const Path& p : beam) {
             if (c == '#' && i + 1 < n && IsDigitCell(cells[i + 1])) {
                 size_t j = i + 1;
-                const std::string digits = Reader(*this, cells).NumberAt(j);
+                const std::string digits = Reader(*this, cells).NumberAt(j, inKorean);
                 add(Path{p.cost, j, p.code + digits, p.unseen, false});
             }
             bool markCell = false;
@@ -815,8 +823,8 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
             }
             // A mark's cell read as a cell of letters: priced by the words it makes.
             // (A cell standing alone after a mark at the end would be a wordsign: rarer still.)
-            const bool alone = i + 1 == n && !p.code.empty() &&
-                               IsPunctCode(static_cast<BYTE>(p.code.back()));
+            const bool alone =
+                i + 1 == n && !p.code.empty() && IsPunctCode(static_cast<BYTE>(p.code.back()));
             const int rawCost = (i < lead || i >= trail ? 1 : 0) + (alone ? 2 : 0);
             std::string code = p.code + c;
             const int rawUnseen = UnseenTriples(Text(code));
@@ -925,8 +933,7 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
             for (size_t q = 1; q < rest.size(); ++q) {
                 const bool endSign = rest[q - 1] == '4';
                 if (!endSign && q + 2 < rest.size()) continue;
-                const std::string english =
-                    EnglishToken(rest.substr(0, endSign ? q - 1 : q), true);
+                const std::string english = EnglishToken(rest.substr(0, endSign ? q - 1 : q), true);
                 for (int open = 0; open < 4; ++open)
                     add(lead + english + Reader(*this, rest.substr(q), open).Korean());
             }
@@ -1081,8 +1088,9 @@ std::string CCellReader::Likeliest(const std::string& display, const std::string
         const std::string cells = display.substr(w.first, w.second - w.first);
         std::vector<std::string> readings = WordReadings(cells);
         if (aligned)
-            readings.insert(readings.begin(), korean.substr(codeWords[k].first,
-                                                            codeWords[k].second - codeWords[k].first));
+            readings.insert(
+                readings.begin(),
+                korean.substr(codeWords[k].first, codeWords[k].second - codeWords[k].first));
         readings.push_back(EnglishToken(cells, false));
         const std::string* best = nullptr;
         int least = 0;
@@ -1117,12 +1125,18 @@ std::string CCellReader::LineCode(const std::string& display, CellLanguage langu
     if (language != CellLanguage::kKorean) {
         readings.insert(modelKorean ? readings.end() : readings.begin(), english);
     }
-    if (language != CellLanguage::kEnglish) readings.push_back(Likeliest(display, korean));
     // Of those that show these cells when written again (mended word by word where none does),
     // the one whose text looks most like real text.
     std::vector<std::string> fitting;
     for (const std::string& r : readings) {
-        if (Gives(Text(r), display)) fitting.push_back(r);
+        if (!Gives(Text(r), display)) continue;
+        // No reading looks more like real text than one without a flaw.
+        if (Unlikely(Text(r)) == 0) return r;
+        fitting.push_back(r);
+    }
+    if (language != CellLanguage::kEnglish) {
+        readings.push_back(Likeliest(display, korean));
+        if (Gives(Text(readings.back()), display)) fitting.push_back(readings.back());
     }
     if (fitting.empty()) {
         for (std::string& r : readings) {

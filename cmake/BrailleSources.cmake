@@ -36,6 +36,7 @@ set(BRAILLE_LIBRARY_SOURCES
   ${BRAILLE_SOURCE_ROOT}/wrapper/HanjaReadings.cpp
   ${BRAILLE_SOURCE_ROOT}/jni/brailleWrapper.cpp
   ${BRAILLE_SOURCE_ROOT}/api/libbraille.cpp
+  ${BRAILLE_SOURCE_ROOT}/cells/CellModel.cpp
   ${BRAILLE_SOURCE_ROOT}/cells/CellReader.cpp
 )
 # Where its headers are found.
