@@ -704,9 +704,8 @@ int CCellReader::Unlikely(const std::string& text) {
             if (len == 0) len = 1;
         }
         const bool syllable = u >= 0xAC00 && u <= 0xD7A3;
-        // A mark between two syllables is rare too.
-        const bool mark = u > ' ' && u < 0x7F && !IsAsciiLetter(static_cast<unsigned char>(u)) &&
-                          !(u >= '0' && u <= '9');
+        // A quotation mark between two syllables is rare too.
+        const bool mark = u == '"';
         if (syllable && markAfterSyllable) ++unlikely;
         markAfterSyllable = mark && prevSyllable;
         prevSyllable = syllable;
@@ -762,7 +761,8 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
             case Role::kOpening:
                 return i < lead ? 0 : 3;
             case Role::kClosing:
-                return j > trail ? 0 : 3;
+                // Inside a word of English in Korean text a mark is likelier: a name, a file.
+                return j > trail ? 0 : inKorean ? 1 : 3;
             case Role::kInner:
                 return i > 0 && j < n ? 0 : 2;
             case Role::kOther:
@@ -825,7 +825,7 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
             // (A cell standing alone after a mark at the end would be a wordsign: rarer still.)
             const bool alone =
                 i + 1 == n && !p.code.empty() && IsPunctCode(static_cast<BYTE>(p.code.back()));
-            const int rawCost = (i < lead || i >= trail ? 1 : 0) + (alone ? 2 : 0);
+            const int rawCost = (i < lead || i >= trail || inKorean ? 1 : 0) + (alone ? 2 : 0);
             std::string code = p.code + c;
             const int rawUnseen = UnseenTriples(Text(code));
             add(Path{p.cost + rawCost + kUnlikely * (rawUnseen - p.unseen), i + 1, std::move(code),
