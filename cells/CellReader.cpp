@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <queue>
 #include <vector>
 
 #include "BrailleCode.h"
