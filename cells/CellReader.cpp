@@ -759,7 +759,8 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
                 return i < lead ? 0 : 3;
             case Role::kClosing:
                 // Inside a word of English in Korean text a mark is likelier: a name, a file.
-                return j > trail ? 0 : inKorean ? 1 : 3;
+                if (j > trail) return 0;
+                return inKorean && (f.code == kFullStop || f.code == PunctCode(':')) ? 1 : 3;
             case Role::kInner:
                 return i > 0 && j < n ? 0 : 2;
             case Role::kOther:
