@@ -762,7 +762,7 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
                 if (j > trail) return 0;
                 return inKorean && (f.code == kFullStop || f.code == PunctCode(':')) ? 1 : 3;
             case Role::kInner:
-                return i > 0 && j < n ? 0 : 2;
+                return i > 0 && j < n ? 0 : inKorean ? 1 : 2;
             case Role::kOther:
                 break;
         }
