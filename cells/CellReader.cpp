@@ -1018,23 +1018,47 @@ std::string CCellReader::Improved(const std::string& code, const std::string& di
         for (const std::string& p : parts) all += p;
         return all;
     };
-    for (size_t k = 0; k < cellWords.size(); ++k) {
+    const size_t n = cellWords.size();
+    const auto cellsOf = [&](size_t k) {
+        return display.substr(cellWords[k].first, cellWords[k].second - cellWords[k].first);
+    };
+    // The likeliest reading of each word, made when first wanted.
+    std::vector<std::string> likeliest(n);
+    const auto likeliestOf = [&](size_t k) -> const std::string& {
+        if (likeliest[k].empty()) {
+            int least = 0;
+            for (const std::string& r : WordReadings(cellsOf(k))) {
+                const int u = Unlikely(Text(r));
+                if (likeliest[k].empty() || u < least) likeliest[k] = r, least = u;
+            }
+        }
+        return likeliest[k];
+    };
+    const auto fits = [&] { return FirstDifference(Text(join()), display) == std::string::npos; };
+    for (size_t k = 0; k < n; ++k) {
         std::string& part = parts[1 + 2 * k];
-        const std::string text = Text(part);
-        int unseen = Unlikely(text);
+        int unseen = Unlikely(Text(part));
         if (unseen == 0) continue;
-        const auto w = cellWords[k];
-        for (const std::string& reading :
-             WordReadings(display.substr(w.first, w.second - w.first))) {
+        for (const std::string& reading : WordReadings(cellsOf(k))) {
             const int u = Unlikely(Text(reading));
             if (u >= unseen) continue;
-            const std::string kept = part;
-            part = reading;
-            if (FirstDifference(Text(join()), display) == std::string::npos) {
-                unseen = u;
-            } else {
-                part = kept;
+            const std::vector<std::string> kept = parts;
+            // A word read otherwise may change how the words after it must be read (a passage
+            // of English that ends sooner): up to kMendedRun of them take their likeliest.
+            int before = unseen, after = u;
+            parts[1 + 2 * k] = reading;
+            bool ok = fits();
+            for (size_t m = k + 1; !ok && m < n && m <= k + kMendedRun; ++m) {
+                before += Unlikely(Text(parts[1 + 2 * m]));
+                parts[1 + 2 * m] = likeliestOf(m);
+                after += Unlikely(Text(parts[1 + 2 * m]));
+                ok = after < before && fits();
             }
+            if (ok) {
+                unseen = u;
+                continue;
+            }
+            parts = kept;
         }
     }
     return join();

@@ -97,6 +97,8 @@ private:
     static constexpr size_t kSearchedWord = 64;
     // Longer lines are not mended word by word (mending costs a translation per reading tried).
     static constexpr size_t kMendedLine = 512;
+    // The words after a word read otherwise that may change with it.
+    static constexpr size_t kMendedRun = 3;
 
     CBrailleTransMain& m_front;
     std::vector<Form> m_englishForms[2];  // EnglishForms(false), (true), made on first use
