@@ -13,6 +13,9 @@ extern const signed char kCellPairScore[kCellModelSize][kCellModelSize];
 // a word's edge.
 constexpr int kEnglishTripleBytes = 27 * 27 * 27 / 8 + 1;
 extern const unsigned char kEnglishTriples[kEnglishTripleBytes];
+// Letter quadruples likewise: bit ((a * 27 + b) * 27 + c) * 27 + d.
+constexpr int kEnglishQuadBytes = 27 * 27 * 27 * 27 / 8 + 1;
+extern const unsigned char kEnglishQuads[kEnglishQuadBytes];
 
 // Pairs of neighbouring Hangul syllables of Korean words: bit
 // ((a * 11173 + b) * 2654435761 mod 2^32) >> 15 for syllables 0-11171 (from U+AC00) and 11172,

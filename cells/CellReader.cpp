@@ -667,22 +667,26 @@ const std::vector<Form>& CCellReader::EnglishForms(bool inKorean) {
 
 int CCellReader::UnseenTriples(const std::string& text) {
     int unseen = 0;
-    int a = 26, b = 26;
+    int a = 26, b = 26, c = 26;  // the last three letters (26: a word's edge)
     bool inWord = false;
     for (size_t i = 0; i <= text.size(); ++i) {
         const unsigned char ch = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
         const bool letter = (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z';
         if (!letter && !inWord) continue;
-        const int c = letter ? (ch | 0x20) - 'a' : 26;
-        const int k = (a * 27 + b) * 27 + c;
-        if (inWord && (kEnglishTriples[k >> 3] >> (k & 7) & 1) == 0) ++unseen;
+        const int d = letter ? (ch | 0x20) - 'a' : 26;
         if (!inWord) {
             // The word's first letter after its edge.
-            a = 26, b = c, inWord = true;
+            a = 26, b = 26, c = d, inWord = true;
             continue;
         }
-        a = b, b = c;
-        if (!letter) inWord = false, a = 26, b = 26;
+        const int t = (b * 27 + c) * 27 + d;
+        if ((kEnglishTriples[t >> 3] >> (t & 7) & 1) == 0) ++unseen;
+        if (b != 26 || a == 26) {
+            const int q = ((a * 27 + b) * 27 + c) * 27 + d;
+            if (b != 26 && (kEnglishQuads[q >> 3] >> (q & 7) & 1) == 0) ++unseen;
+        }
+        a = b, b = c, c = d;
+        if (!letter) inWord = false;
     }
     return unseen;
 }
