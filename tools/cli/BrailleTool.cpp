@@ -17,13 +17,9 @@
 
 #include "Brf.h"
 #include "CellText.h"
-#include "Decompositions.h"
-#include "KscText.h"
 #include "Pipeline.h"
-#include "StringUtils.h"
 #include "TextCodec.h"
 #include "ToolOptions.h"
-#include "brailleWrapper.h"
 #include "libbraille.h"
 
 namespace {
@@ -123,13 +119,6 @@ std::string CharName(uint32_t c, bool withChar) {
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
     if (!withChar) return name;
     return std::string(name) + " '" + EncodeUtf8(std::u32string(1, c)) + "'";
-}
-
-// The characters that the library writes for c, in UTF-8 (Decompositions.h).
-std::string DecompositionText(uint32_t c) {
-    const uint16_t* chars = nullptr;
-    const size_t n = Decomposition(c, &chars);
-    return EncodeUtf8(std::u32string(chars, chars + n));
 }
 
 // 1234567 -> "1,234,567".
@@ -255,6 +244,8 @@ private:
     std::vector<Message> m_messages;
     // The extension codes of the line that read as U+FFFD, at their 1-based columns.
     std::vector<size_t> m_noCharacter;
+    // The library's notes on the characters of a line (braille_forward_notes).
+    std::vector<braille_note_t> m_notes = std::vector<braille_note_t>(16);
     std::string m_code, m_display, m_lines, m_back, m_piece;
     int m_status = kExitOk;
     bool m_hintedEncoding = false;
@@ -272,7 +263,7 @@ void Tool::FlushMessages(const std::string& where, long number) {
 std::string Tool::Text(std::string line) {
     // A file in the other encoding: said once, with the command that reads it so.
     const bool utf8 = m_opt.encoding == Encoding::kUtf8;
-    const bool wellFormed = WellFormedUtf8(line.data(), line.size(), nullptr) == line.size();
+    const bool wellFormed = IsWellFormedUtf8(line);
     const bool cp949 = utf8 && !wellFormed && ReadsAsCp949(line);
     if (cp949 && !m_hintedEncoding) {
         m_hintedEncoding = true;
@@ -330,48 +321,37 @@ std::string Tool::Text(std::string line) {
 }
 
 void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& reported) {
-    // The library's own account of the characters it writes as blanks (a byte-order mark at
-    // the start, which it drops, and composed jamo are none) or as their decompositions, a
-    // character at a time; Unicode's spaces are right as blanks. A blank stands for the
-    // character just put, or for the jamo or syllable before it that waited for a partner; a
-    // decomposed character is always the one just put.
-    std::string ksc;
-    std::vector<size_t> blanks, decomposed;
-    CKscText kscText(ksc, nullptr, &blanks, &decomposed);
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-    uint32_t recent[4] = {};  // the last characters, by index % 4
-    size_t first = 0, count = 0, firstDecomposed = 0, decomposedCount = 0;
-    uint32_t firstChar = 0, firstDecomposedChar = 0;
-    auto next = reported.begin();
-    const auto take = [&]() {
-        for (size_t i : blanks) {
-            while (next != reported.end() && *next < i) ++next;
-            const uint32_t c = recent[i % 4];
-            if ((next != reported.end() && *next == i) || IsOtherSpace(c)) continue;
-            if (count++ == 0) first = i, firstChar = c;
-        }
-        for (size_t i : decomposed) {
-            const uint32_t c = recent[i % 4];
-            if (IsOtherSpace(c)) continue;
-            if (decomposedCount++ == 0) firstDecomposed = i, firstDecomposedChar = c;
-        }
-        blanks.clear();
-        decomposed.clear();
-        ksc.clear();
-    };
-    uint32_t u = 0;
-    for (size_t at = 0, index = 0; at < text.size(); ++index) {
-        at += DecodeUtf8Char(s + at, text.size() - at, u);
-        recent[index % 4] = u;
-        kscText.Put(u, index);
-        take();
+    // The library's own account of the characters it writes as blanks or as their
+    // decompositions; Unicode's spaces are right as blanks.
+    int n = braille_forward_notes(text.data(), text.size(), m_notes.data(), m_notes.size());
+    if (n > 0 && static_cast<size_t>(n) > m_notes.size()) {
+        m_notes.resize(static_cast<size_t>(n));
+        n = braille_forward_notes(text.data(), text.size(), m_notes.data(), m_notes.size());
     }
-    kscText.Finish();
-    take();
+    if (n == BRAILLE_ENOMEM) throw std::bad_alloc();
+    if (n < 0) throw StageError(n);
+    size_t first = 0, count = 0, firstDecomposed = 0, decomposedCount = 0;
+    const braille_note_t* firstNote = nullptr;
+    const braille_note_t* firstDecomposedNote = nullptr;
+    auto next = reported.begin();
+    for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+        const braille_note_t& note = m_notes[k];
+        const size_t i = note.index;
+        if (IsOtherSpace(static_cast<char32_t>(note.character))) continue;
+        if (note.kind == BRAILLE_NOTE_DECOMPOSED) {
+            if (decomposedCount++ == 0) firstDecomposed = i, firstDecomposedNote = &note;
+            continue;
+        }
+        while (next != reported.end() && *next < i) ++next;
+        if (next != reported.end() && *next == i) continue;
+        if (count++ == 0) first = i, firstNote = &note;
+    }
     if (decomposedCount > 0) {
         // A note: the text is translated, as the letters without their marks.
-        const std::string at = CharName(firstDecomposedChar, true) + Column(firstDecomposed);
-        const std::string as = "'" + DecompositionText(firstDecomposedChar) + "'";
+        const std::string at =
+            CharName(static_cast<uint32_t>(firstDecomposedNote->character), true) +
+            Column(firstDecomposed);
+        const std::string as = std::string("'") + firstDecomposedNote->written + "'";
         Hint(firstDecomposed + 1,
              decomposedCount == 1
                  ? at + " is not in KS C 5601: written as " + as
@@ -381,7 +361,8 @@ void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& repo
                        at + " as " + as);
     }
     if (count == 0) return;
-    const std::string at = CharName(firstChar, false) + Column(first);
+    const std::string at =
+        CharName(static_cast<uint32_t>(firstNote->character), false) + Column(first);
     Fail(first + 1, count == 1 ? at + " has no braille (not in KS C 5601): translated as a blank"
                                : std::to_string(count) +
                                      " characters have no braille (not in KS C 5601), the first " +
@@ -760,11 +741,15 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         if (opt.help)
             out << kUsage;
         else
-            out << "braille (libbraille) " << Braille_GetVersion() << "\n";
+            out << "braille (libbraille) " << braille_version() << "\n";
         out.flush();
         return out ? kExitOk : kExitIo;
     }
 
+    if (opt.encoding == Encoding::kCp949 && !Cp949Available()) {
+        err << "braille: the C library's iconv does not convert CP949\n";
+        return kExitUnavailable;
+    }
     std::vector<Input> inputs;
     if (!OpenInputs(opt, inputs, err)) return kExitNoInput;
     std::ofstream file;
@@ -789,10 +774,7 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         !opt.output.empty() && setting.errIsTerminal && total >= setting.progressFrom ? total : 0);
 
     const LogLevel log(opt.verbose ? BRAILLE_LOG_INFO : BRAILLE_LOG_WARN);
-    // The translator classes that back reads display text through are the library's open
-    // ones; every stage runs on the shared handle.
-    Braille_Open();
-    Braille_SetGrade(opt.grade);
+    // Every stage runs on the shared handle.
     SharedStages().SetGrade(opt.grade);
     SharedStages().SetCells(opt.Cells());
 
@@ -843,7 +825,6 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         }
     }
     tool.Finish();
-    Braille_Close();
     if (status == kExitOk) progress.Finish();
 
     sink->flush();
