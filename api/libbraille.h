@@ -200,7 +200,9 @@ typedef struct braille_note {
  * (Unicode's spaces as a space among them), else as one blank (an emoji, U+FFFD). The notes
  * are in the order of the characters; a byte-order mark that starts the text (which forward
  * translation drops) and conjoining jamo (which it composes into syllables) have none. Needs no
- * handle: the notes hold at every grade.
+ * handle: the notes hold at every grade. Long text may be taken a piece at a time: split before
+ * a character that is no conjoining jamo (U+1100-U+11FF) and no U+FEFF, its pieces give the
+ * notes of the whole, each piece's indexes counted from its own start.
  *
  * notes is filled up to count entries (notes may be null with count 0); the return value is the
  * number of all the notes, so a result was cut exactly when it is > count. BRAILLE_EINVAL for a

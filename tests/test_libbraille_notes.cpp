@@ -49,19 +49,18 @@ std::vector<braille_note_t> Notes(const std::string& text) {
     return notes;
 }
 
+// The bytes of the UTF-8 character that starts with b.
+size_t CharLength(char b) {
+    const unsigned char u = static_cast<unsigned char>(b);
+    return u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 1;
+}
+
 // The text with each character that a note names replaced by what the note says is written.
 std::string Substituted(const std::string& text, const std::vector<braille_note_t>& notes) {
     std::string out;
     size_t index = 0, k = 0;
     for (size_t at = 0; at < text.size(); ++index) {
-        size_t len = 1;
-        const unsigned char b = static_cast<unsigned char>(text[at]);
-        if (b >= 0xF0)
-            len = 4;
-        else if (b >= 0xE0)
-            len = 3;
-        else if (b >= 0xC0)
-            len = 2;
+        const size_t len = CharLength(text[at]);
         if (k < notes.size() && notes[k].index == index) {
             out += notes[k++].written;
         } else {
@@ -102,6 +101,10 @@ TEST(ForwardNotes, NameWhatForwardTranslationWrites) {
         // Conjoining jamo are composed; a leading jamo without its vowel is a blank, noted
         // where it stands although its blank is written only once the next character comes.
         {"\u1100\u1161\u11a8", {}, {}, {}},
+        {"\uac00\u11a8\u1100\u1161 \u1112\U0001F600",
+         {{5, 0x1112}, {6, 0x1F600}},
+         {BRAILLE_NOTE_BLANK, BRAILLE_NOTE_BLANK},
+         {" ", " "}},
         {"\u1100x\u0301",
          {{0, 0x1100}, {2, 0x301}},
          {BRAILLE_NOTE_BLANK, BRAILLE_NOTE_BLANK},
@@ -120,6 +123,28 @@ TEST(ForwardNotes, NameWhatForwardTranslationWrites) {
             EXPECT_STREQ(notes[k].written, c.written[k].c_str());
         }
         EXPECT_EQ(Forward(h.get(), Substituted(c.text, notes)), Forward(h.get(), c.text));
+        // Split before a character that joins nothing before it, the pieces give the same
+        // notes.
+        const std::string text = c.text;
+        size_t index = 0;
+        for (size_t at = 0; at < text.size(); ++index) {
+            const size_t len = CharLength(text[at]);
+            const std::string next = text.substr(at, len);
+            const bool joins = next >= "\u1100" && next <= "\u11ff";
+            if (at > 0 && !joins && next != "\ufeff") {
+                std::vector<braille_note_t> pieces = Notes(text.substr(0, at));
+                for (braille_note_t n : Notes(text.substr(at))) {
+                    n.index += index;
+                    pieces.push_back(n);
+                }
+                ASSERT_EQ(pieces.size(), notes.size()) << at;
+                for (size_t k = 0; k < notes.size(); ++k) {
+                    EXPECT_EQ(pieces[k].index, notes[k].index);
+                    EXPECT_EQ(pieces[k].kind, notes[k].kind);
+                }
+            }
+            at += len;
+        }
     }
 }
 

@@ -320,38 +320,66 @@ std::string Tool::Text(std::string line) {
     return text;
 }
 
+// Notes are asked for a piece of the text at a time, so that a long line of characters
+// without braille takes little memory: a piece of at least this many bytes, ended before a
+// character that nothing before it joins (braille_forward_notes).
+constexpr size_t kNotePiece = 16384;
+
+// The end of the piece of well-formed text that starts at from, and its characters.
+size_t NotePieceEnd(const std::string& text, size_t from, size_t& chars) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+    size_t at = from;
+    chars = 0;
+    while (at < text.size()) {
+        char32_t c = 0;
+        const size_t len = Utf8Char(s + at, text.size() - at, c);
+        const bool joins = (c >= 0x1100 && c <= 0x11FF) || c == 0xFEFF;
+        if (at - from >= kNotePiece && !joins) break;
+        at += len > 0 ? len : 1;
+        ++chars;
+    }
+    return at;
+}
+
 void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& reported) {
     // The library's own account of the characters it writes as blanks or as their
     // decompositions; Unicode's spaces are right as blanks.
-    int n = braille_forward_notes(text.data(), text.size(), m_notes.data(), m_notes.size());
-    if (n > 0 && static_cast<size_t>(n) > m_notes.size()) {
-        m_notes.resize(static_cast<size_t>(n));
-        n = braille_forward_notes(text.data(), text.size(), m_notes.data(), m_notes.size());
-    }
-    if (n == BRAILLE_ENOMEM) throw std::bad_alloc();
-    if (n < 0) throw StageError(n);
     size_t first = 0, count = 0, firstDecomposed = 0, decomposedCount = 0;
-    const braille_note_t* firstNote = nullptr;
-    const braille_note_t* firstDecomposedNote = nullptr;
+    uint32_t firstChar = 0, firstDecomposedChar = 0;
+    std::string firstWritten;
     auto next = reported.begin();
-    for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
-        const braille_note_t& note = m_notes[k];
-        const size_t i = note.index;
-        if (IsOtherSpace(static_cast<char32_t>(note.character))) continue;
-        if (note.kind == BRAILLE_NOTE_DECOMPOSED) {
-            if (decomposedCount++ == 0) firstDecomposed = i, firstDecomposedNote = &note;
-            continue;
+    for (size_t from = 0, before = 0; from < text.size();) {
+        size_t chars = 0;
+        const size_t to = NotePieceEnd(text, from, chars);
+        const char* piece = text.data() + from;
+        int n = braille_forward_notes(piece, to - from, m_notes.data(), m_notes.size());
+        if (n > 0 && static_cast<size_t>(n) > m_notes.size()) {
+            m_notes.resize(static_cast<size_t>(n));
+            n = braille_forward_notes(piece, to - from, m_notes.data(), m_notes.size());
         }
-        while (next != reported.end() && *next < i) ++next;
-        if (next != reported.end() && *next == i) continue;
-        if (count++ == 0) first = i, firstNote = &note;
+        if (n == BRAILLE_ENOMEM) throw std::bad_alloc();
+        if (n < 0) throw StageError(n);
+        for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+            const braille_note_t& note = m_notes[k];
+            const size_t i = before + note.index;
+            const uint32_t c = static_cast<uint32_t>(note.character);
+            if (IsOtherSpace(c)) continue;
+            if (note.kind == BRAILLE_NOTE_DECOMPOSED) {
+                if (decomposedCount++ == 0)
+                    firstDecomposed = i, firstDecomposedChar = c, firstWritten = note.written;
+                continue;
+            }
+            while (next != reported.end() && *next < i) ++next;
+            if (next != reported.end() && *next == i) continue;
+            if (count++ == 0) first = i, firstChar = c;
+        }
+        from = to;
+        before += chars;
     }
     if (decomposedCount > 0) {
         // A note: the text is translated, as the letters without their marks.
-        const std::string at =
-            CharName(static_cast<uint32_t>(firstDecomposedNote->character), true) +
-            Column(firstDecomposed);
-        const std::string as = std::string("'") + firstDecomposedNote->written + "'";
+        const std::string at = CharName(firstDecomposedChar, true) + Column(firstDecomposed);
+        const std::string as = "'" + firstWritten + "'";
         Hint(firstDecomposed + 1,
              decomposedCount == 1
                  ? at + " is not in KS C 5601: written as " + as
@@ -361,8 +389,7 @@ void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& repo
                        at + " as " + as);
     }
     if (count == 0) return;
-    const std::string at =
-        CharName(static_cast<uint32_t>(firstNote->character), false) + Column(first);
+    const std::string at = CharName(firstChar, false) + Column(first);
     Fail(first + 1, count == 1 ? at + " has no braille (not in KS C 5601): translated as a blank"
                                : std::to_string(count) +
                                      " characters have no braille (not in KS C 5601), the first " +
