@@ -16,7 +16,10 @@
 #include "BrailleHandle.h"
 #include "BrailleTransMain.h"
 #include "CellReader.h"
+#include "Decompositions.h"
+#include "KscText.h"
 #include "PlatformLog.h"
+#include "RevTransMain.h"
 #include "StopSignal.h"
 #include "StringUtils.h"
 
@@ -87,6 +90,35 @@ int CheckCode(const unsigned char* code, size_t len, const CStopSignal& stop) {
     if (HoldsZero(code, len, stop)) return BRAILLE_ECODE;
     if (stop.Requested()) return BRAILLE_ESTOPPED;
     return 0;
+}
+
+// The input of a call without a handle: a null pointer stands for empty input, and
+// BRAILLE_NUL_TERMINATED becomes the length up to the first zero byte.
+int CheckInput(const void* in, size_t& len) {
+    if (in == nullptr) {
+        if (len != 0 && len != BRAILLE_NUL_TERMINATED) return BRAILLE_EINVAL;
+        len = 0;
+    } else if (len == BRAILLE_NUL_TERMINATED) {
+        len = std::strlen(static_cast<const char*>(in));
+    }
+    return 0;
+}
+
+// Writes the UTF-8 of a character of the Basic Multilingual Plane at out; its length (1-3).
+size_t PutBmpUtf8(uint16_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | c >> 12);
+    out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
 }
 
 // Runs f, turning exceptions (allocation failures) into BRAILLE_ENOMEM.
@@ -274,6 +306,95 @@ int braille_read_cells(braille_t* b, const char* cells, size_t len, int language
         }
         if (call.Finish()) return BRAILLE_ESTOPPED;
         return Deliver(b->text, out, size);
+    });
+}
+
+static_assert(kLongestDecomposition * 3 < BRAILLE_NOTE_WRITTEN_SIZE,
+              "a note holds the UTF-8 of the longest decomposition (characters of the BMP)");
+
+int braille_forward_notes(const char* text, size_t len, braille_note_t* notes, size_t count) {
+    if (notes == nullptr && count > 0) return BRAILLE_EINVAL;
+    if (const int e = CheckInput(text, len)) return e;
+    const CStopSignal noStop;
+    size_t chars = 0;
+    if (const int e = CheckText(text, len, &chars, noStop)) return e;
+    return Guarded([&] {
+        // The conversion of forward translation, a character at a time. A note stands for the
+        // character just put, or for the jamo or syllable before it that waited for a partner
+        // (at most two back); its buffers are kept small, so that once notes are written
+        // nothing more is allocated.
+        std::string ksc;
+        ksc.reserve(64);
+        std::vector<size_t> blanks, decomposed;
+        blanks.reserve(4);
+        decomposed.reserve(4);
+        CKscText kscText(ksc, nullptr, &blanks, &decomposed);
+        uint32_t recent[4] = {};  // the last characters, by index % 4
+        size_t found = 0;
+        const auto note = [&](size_t index, int kind) {
+            if (found < count) {
+                braille_note_t& n = notes[found];
+                n.index = index;
+                n.character = recent[index % 4];
+                n.kind = kind;
+                static const uint16_t kBlank = ' ';
+                const uint16_t* parts = &kBlank;
+                size_t k = 1;
+                if (kind == BRAILLE_NOTE_DECOMPOSED) k = Decomposition(n.character, &parts);
+                char* w = n.written;
+                for (size_t j = 0; j < k; ++j) w += PutBmpUtf8(parts[j], w);
+                *w = 0;
+            }
+            ++found;
+        };
+        const auto take = [&] {
+            // One list is empty: a character is blank or decomposed, and a call emits at most
+            // the waiting character and the one put, in that order.
+            size_t k = 0, d = 0;
+            while (k < blanks.size() || d < decomposed.size()) {
+                if (d == decomposed.size() || (k < blanks.size() && blanks[k] < decomposed[d]))
+                    note(blanks[k++], BRAILLE_NOTE_BLANK);
+                else
+                    note(decomposed[d++], BRAILLE_NOTE_DECOMPOSED);
+            }
+            blanks.clear();
+            decomposed.clear();
+            ksc.clear();
+        };
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+        uint32_t u = 0;
+        for (size_t at = 0, index = 0; at < len; ++index) {
+            at += DecodeUtf8Char(s + at, len - at, u);
+            recent[index % 4] = u;
+            kscText.Put(u, index);
+            take();
+        }
+        kscText.Finish();
+        take();
+        return static_cast<int>(found);
+    });
+}
+
+int braille_unread_bytes(const unsigned char* code, size_t len, braille_unread_t* found,
+                         size_t count) {
+    if (found == nullptr && count > 0) return BRAILLE_EINVAL;
+    if (const int e = CheckInput(code, len)) return e;
+    const CStopSignal noStop;
+    if (const int e = CheckCode(code, len, noStop)) return e;
+    static_assert(BRAILLE_UNREAD_NO_CODE == UnreadCode::kNoCode &&
+                      BRAILLE_UNREAD_NO_BLOCK == UnreadCode::kNoBlock &&
+                      BRAILLE_UNREAD_IN_BLOCK == UnreadCode::kInBlock &&
+                      BRAILLE_UNREAD_CUT_SHORT == UnreadCode::kCutShort &&
+                      BRAILLE_UNREAD_STEPPED_OVER == UnreadCode::kSteppedOver &&
+                      BRAILLE_UNREAD_NO_CHARACTER == UnreadCode::kNoCharacter,
+                  "the kinds are the backward driver's");
+    return Guarded([&] {
+        std::vector<UnreadCode> unread;
+        CRevTransMain::FindUnread(CByteReader(code, len), unread);
+        if (unread.size() > static_cast<size_t>(INT_MAX)) return BRAILLE_ETOOBIG;
+        for (size_t k = 0; k < std::min(count, unread.size()); ++k)
+            found[k] = {unread[k].pos, unread[k].kind, unread[k].skipped};
+        return static_cast<int>(unread.size());
     });
 }
 

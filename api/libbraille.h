@@ -178,6 +178,82 @@ BRAILLE_API int braille_read_cells(braille_t* b, const char* cells, size_t len, 
 BRAILLE_API int braille_positions(braille_t* b, const char* text, size_t len, int flags,
                                   int* cell_of_char, size_t chars, int* char_of_cell, size_t cells);
 
+/* What braille_forward writes for a character that it cannot write as itself. */
+#define BRAILLE_NOTE_BLANK 1      /* one blank cell: the character has no braille */
+#define BRAILLE_NOTE_DECOMPOSED 2 /* its decomposition without the marks (é as e, ﬁ as fi) */
+
+/* The longest text a note's written holds, with its terminating zero. */
+#define BRAILLE_NOTE_WRITTEN_SIZE 16
+
+/* A character of a text that forward translation writes as something else. */
+typedef struct braille_note {
+    size_t index;            /* the character's place in the text, counted in code points */
+    unsigned long character; /* the character (its code point) */
+    int kind;                /* BRAILLE_NOTE_* */
+    char written[BRAILLE_NOTE_WRITTEN_SIZE]; /* what is translated in its place, UTF-8 with a
+                                              * terminating zero: " " for a blank, else the
+                                              * decomposition ("e", "fi") */
+} braille_note_t;
+
+/* The characters of UTF-8 text that braille_forward writes as something else: those that code
+ * page 949 lacks, each written as its decomposition where it has one that code page 949 holds
+ * (Unicode's spaces as a space among them), else as one blank (an emoji, U+FFFD). The notes
+ * are in the order of the characters; a byte-order mark that starts the text (which forward
+ * translation drops) and conjoining jamo (which it composes into syllables) have none. Needs no
+ * handle: the notes hold at every grade. Long text may be taken a piece at a time: split before
+ * a character that is no conjoining jamo (U+1100-U+11FF) and no U+FEFF, its pieces give the
+ * notes of the whole, each piece's indexes counted from its own start.
+ *
+ * notes is filled up to count entries (notes may be null with count 0); the return value is the
+ * number of all the notes, so a result was cut exactly when it is > count. BRAILLE_EINVAL for a
+ * null notes with a count or a null text with a length, BRAILLE_ETEXT for text that is not
+ * well-formed UTF-8 or holds a zero byte, BRAILLE_ETOOBIG past braille_forward's limits (a len
+ * above them refused before the text is read), BRAILLE_ENOMEM; an error leaves notes
+ * unchanged. */
+BRAILLE_API int braille_forward_notes(const char* text, size_t len, braille_note_t* notes,
+                                      size_t count);
+
+/* Why braille_backward does not read a byte of braille code as it stands. */
+#define BRAILLE_UNREAD_NO_CODE                                   \
+    1 /* a byte that is no braille code: skipped (a byte of 0x80 \
+       * or more with the byte after it) */
+#define BRAILLE_UNREAD_NO_BLOCK                         \
+    2 /* 0xD8 not followed by 0x84, which would open an \
+       * undefined-cell block: skipped alone */
+#define BRAILLE_UNREAD_IN_BLOCK                            \
+    3 /* a byte of an undefined-cell block that is no cell \
+       * (0x20-0x7E) and no marker: skipped */
+#define BRAILLE_UNREAD_CUT_SHORT                                                                \
+    4                                 /* an extension code 0xD6 with fewer than two bytes after \
+                                       * it: what there is of its character is copied */
+#define BRAILLE_UNREAD_STEPPED_OVER 5 /* a 0x01 where an item would start: skipped */
+#define BRAILLE_UNREAD_NO_CHARACTER                         \
+    6 /* an extension code whose two bytes are no KS C 5601 \
+       * character: read as U+FFFD (a first byte below 0x80 \
+       * as itself, its second paired with what follows) */
+
+/* A place in braille code that backward translation does not read as written. */
+typedef struct braille_unread {
+    size_t pos;  /* the offset of the byte in the code */
+    int kind;    /* BRAILLE_UNREAD_* */
+    int skipped; /* the bytes from pos that the reading leaves out: 1, or 2 for a byte of
+                  * BRAILLE_UNREAD_NO_CODE that has a byte after it; 0 for the kinds that are
+                  * read, though not as a character (CUT_SHORT, NO_CHARACTER) */
+} braille_unread_t;
+
+/* The bytes of braille code that braille_backward skips or cannot turn into a character, found
+ * as its reading steps through the code item by item, in the order of the code. What a
+ * translator drops inside an item it reads (a lone indicator cell, say) is not looked for.
+ * Needs no handle: the reading steps alike at every grade.
+ *
+ * found is filled up to count entries (found may be null with count 0); the return value is the
+ * number of all the places, so a result was cut exactly when it is > count. BRAILLE_EINVAL for
+ * a null found with a count or a null code with a length, BRAILLE_ECODE for code that holds a
+ * zero byte, BRAILLE_ETOOBIG past braille_backward's limit (refused before the code is read),
+ * BRAILLE_ENOMEM; an error leaves found unchanged. */
+BRAILLE_API int braille_unread_bytes(const unsigned char* code, size_t len, braille_unread_t* found,
+                                     size_t count);
+
 #ifdef __cplusplus
 }
 #endif

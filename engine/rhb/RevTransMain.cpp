@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Ksc5601Tables.h"
+
 CRevTransMain::CRevTransMain()
     : m_CurrWord(CRevTransEng::kCurrWordSize), m_ConvWord(CRevTransEng::kConvWordSize) {
     m_cRevTransEng.SetRevTransmain(this);
@@ -257,4 +259,72 @@ int CRevTransMain::Translate(const CByteReader& src, CByteWriter& des, passinfo*
         srcindex += static_cast<size_t>(used);
     }
     return static_cast<int>(srcindex < len ? srcindex : len);
+}
+
+// Translate reads one item at a time and classes it by its first byte. An extension code
+// (0xD6 b1 b2) takes three bytes, the ASCII-start reservation 0xD5 0x80 two, and an
+// undefined-cell block 0xD8 0x84 ... 0xD8 0x85 runs to its closing marker (0xD8 0x85 0xD8 0x84
+// inside it separates cells) or the end, reading only cells 0x20-0x7E. Line breaks go as a
+// run, and so do other control bytes (0x01 among them). A 0x01 where an item would start is
+// stepped over. A byte of no class is skipped, and when it has bit 7 set the byte after it goes
+// too. Every other byte starts an item that its translator reads; what those translators drop
+// in context (a lone indicator cell, say) is not looked for.
+void CRevTransMain::FindUnread(const CByteReader& src, std::vector<UnreadCode>& unread) {
+    const size_t n = src.size();
+    const auto at = [&src](size_t i) { return src[static_cast<ptrdiff_t>(i)]; };
+    for (size_t i = 0; i < n;) {
+        if (at(i) == 0x01) {
+            unread.push_back({i, UnreadCode::kSteppedOver, 1});
+            if (++i >= n) break;
+        }
+        const BYTE c = at(i);
+        switch (FindCharType(src, i)) {
+            case REV_NONE: {
+                const bool withNext = c >= 0x80 && i + 1 < n;
+                unread.push_back({i, UnreadCode::kNoCode, withNext ? 2 : 1});
+                i += c >= 0x80 ? 2 : 1;
+                break;
+            }
+            case REV_EXTENSION:
+                // Its two bytes are copied as a character.
+                if (n - i < 3)
+                    unread.push_back({i, UnreadCode::kCutShort, 0});
+                else if (at(i + 1) < 0x80 || KscCodePoint(at(i + 1) << 8 | at(i + 2)) == 0)
+                    unread.push_back({i, UnreadCode::kNoCharacter, 0});
+                i += 3;
+                break;
+            case REV_PARAGRAPH:
+                while (IsLineBreak(at(i))) ++i;
+                break;
+            case REV_CONTROL:
+                while (IsControlByte(at(i))) ++i;
+                break;
+            case REV_RESERVATION:
+                i += at(i + 1) == 0x80 ? 2 : 1;
+                break;
+            case REV_UNDEFINED:
+                if (at(i + 1) != BRL_UNDEFINED_OPEN) {
+                    unread.push_back({i, UnreadCode::kNoBlock, 1});
+                    ++i;
+                    break;
+                }
+                for (i += 2; i < n;) {
+                    const bool marker = at(i) == BRL_UNDEFINED && at(i + 1) == BRL_UNDEFINED_CLOSE;
+                    if (marker && at(i + 2) == BRL_UNDEFINED && at(i + 3) == BRL_UNDEFINED_OPEN) {
+                        i += 4;
+                    } else if (marker) {
+                        i += 2;
+                        break;
+                    } else {
+                        if (at(i) < 0x20 || at(i) > 0x7E)
+                            unread.push_back({i, UnreadCode::kInBlock, 1});
+                        ++i;
+                    }
+                }
+                break;
+            default:
+                ++i;
+                break;
+        }
+    }
 }

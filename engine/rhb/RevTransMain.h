@@ -31,6 +31,21 @@ enum : int {
     REV_NONE = -1,
 };
 
+// A byte that Translate does not read as it stands (FindUnread).
+struct UnreadCode {
+    enum Kind {
+        kNoCode = 1,   // of no byte class: skipped, a byte of 0x80 or more with the next byte
+        kNoBlock,      // 0xD8 not followed by 0x84: skipped alone
+        kInBlock,      // a byte of an undefined-cell block that is no cell and no marker
+        kCutShort,     // an extension code with fewer than two bytes after it
+        kSteppedOver,  // a 0x01 where an item would start
+        kNoCharacter,  // an extension code whose two bytes are no KS C 5601 character
+    };
+    size_t pos;
+    Kind kind;
+    int skipped;  // bytes from pos left out of the reading: 0, 1 or 2
+};
+
 class CRevTransMain {
 public:
     CRevTransMain();
@@ -43,6 +58,9 @@ public:
     // The dispatch loop. Stops at the end of src or when des is full; returns the input index
     // reached (the item there did not fit whole).
     int Translate(const CByteReader& src, CByteWriter& des, passinfo* info);
+    // The bytes of src that Translate skips or reads as no character, found the way it steps
+    // through the items at the top level, in the order of src; appended to unread.
+    static void FindUnread(const CByteReader& src, std::vector<UnreadCode>& unread);
     // Class of src[srcindex] (one of REV_*).
     static int FindCharType(const CByteReader& src, size_t srcindex);
     // The dot numbers of the cell of a braille-ASCII character ("0" for the blank); empty for

@@ -17,13 +17,9 @@
 
 #include "Brf.h"
 #include "CellText.h"
-#include "Decompositions.h"
-#include "KscText.h"
 #include "Pipeline.h"
-#include "StringUtils.h"
 #include "TextCodec.h"
 #include "ToolOptions.h"
-#include "brailleWrapper.h"
 #include "libbraille.h"
 
 namespace {
@@ -123,13 +119,6 @@ std::string CharName(uint32_t c, bool withChar) {
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
     if (!withChar) return name;
     return std::string(name) + " '" + EncodeUtf8(std::u32string(1, c)) + "'";
-}
-
-// The characters that the library writes for c, in UTF-8 (Decompositions.h).
-std::string DecompositionText(uint32_t c) {
-    const uint16_t* chars = nullptr;
-    const size_t n = Decomposition(c, &chars);
-    return EncodeUtf8(std::u32string(chars, chars + n));
 }
 
 // 1234567 -> "1,234,567".
@@ -255,6 +244,8 @@ private:
     std::vector<Message> m_messages;
     // The extension codes of the line that read as U+FFFD, at their 1-based columns.
     std::vector<size_t> m_noCharacter;
+    // The library's notes on the characters of a line (braille_forward_notes).
+    std::vector<braille_note_t> m_notes = std::vector<braille_note_t>(16);
     std::string m_code, m_display, m_lines, m_back, m_piece;
     int m_status = kExitOk;
     bool m_hintedEncoding = false;
@@ -272,7 +263,7 @@ void Tool::FlushMessages(const std::string& where, long number) {
 std::string Tool::Text(std::string line) {
     // A file in the other encoding: said once, with the command that reads it so.
     const bool utf8 = m_opt.encoding == Encoding::kUtf8;
-    const bool wellFormed = WellFormedUtf8(line.data(), line.size(), nullptr) == line.size();
+    const bool wellFormed = IsWellFormedUtf8(line);
     const bool cp949 = utf8 && !wellFormed && ReadsAsCp949(line);
     if (cp949 && !m_hintedEncoding) {
         m_hintedEncoding = true;
@@ -329,49 +320,66 @@ std::string Tool::Text(std::string line) {
     return text;
 }
 
-void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& reported) {
-    // The library's own account of the characters it writes as blanks (a byte-order mark at
-    // the start, which it drops, and composed jamo are none) or as their decompositions, a
-    // character at a time; Unicode's spaces are right as blanks. A blank stands for the
-    // character just put, or for the jamo or syllable before it that waited for a partner; a
-    // decomposed character is always the one just put.
-    std::string ksc;
-    std::vector<size_t> blanks, decomposed;
-    CKscText kscText(ksc, nullptr, &blanks, &decomposed);
+// Notes are asked for a piece of the text at a time, so that a long line of characters
+// without braille takes little memory: a piece of at least this many bytes, ended before a
+// character that nothing before it joins (braille_forward_notes).
+constexpr size_t kNotePiece = 16384;
+
+// The end of the piece of well-formed text that starts at from, and its characters.
+size_t NotePieceEnd(const std::string& text, size_t from, size_t& chars) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-    uint32_t recent[4] = {};  // the last characters, by index % 4
+    size_t at = from;
+    chars = 0;
+    while (at < text.size()) {
+        char32_t c = 0;
+        const size_t len = Utf8Char(s + at, text.size() - at, c);
+        const bool joins = (c >= 0x1100 && c <= 0x11FF) || c == 0xFEFF;
+        if (at - from >= kNotePiece && !joins) break;
+        at += len > 0 ? len : 1;
+        ++chars;
+    }
+    return at;
+}
+
+void Tool::ReportBlanks(const std::string& text, const std::vector<size_t>& reported) {
+    // The library's own account of the characters it writes as blanks or as their
+    // decompositions; Unicode's spaces are right as blanks.
     size_t first = 0, count = 0, firstDecomposed = 0, decomposedCount = 0;
     uint32_t firstChar = 0, firstDecomposedChar = 0;
+    std::string firstWritten;
     auto next = reported.begin();
-    const auto take = [&]() {
-        for (size_t i : blanks) {
+    for (size_t from = 0, before = 0; from < text.size();) {
+        size_t chars = 0;
+        const size_t to = NotePieceEnd(text, from, chars);
+        const char* piece = text.data() + from;
+        int n = braille_forward_notes(piece, to - from, m_notes.data(), m_notes.size());
+        if (n > 0 && static_cast<size_t>(n) > m_notes.size()) {
+            m_notes.resize(static_cast<size_t>(n));
+            n = braille_forward_notes(piece, to - from, m_notes.data(), m_notes.size());
+        }
+        if (n == BRAILLE_ENOMEM) throw std::bad_alloc();
+        if (n < 0) throw StageError(n);
+        for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+            const braille_note_t& note = m_notes[k];
+            const size_t i = before + note.index;
+            const uint32_t c = static_cast<uint32_t>(note.character);
+            if (IsOtherSpace(c)) continue;
+            if (note.kind == BRAILLE_NOTE_DECOMPOSED) {
+                if (decomposedCount++ == 0)
+                    firstDecomposed = i, firstDecomposedChar = c, firstWritten = note.written;
+                continue;
+            }
             while (next != reported.end() && *next < i) ++next;
-            const uint32_t c = recent[i % 4];
-            if ((next != reported.end() && *next == i) || IsOtherSpace(c)) continue;
+            if (next != reported.end() && *next == i) continue;
             if (count++ == 0) first = i, firstChar = c;
         }
-        for (size_t i : decomposed) {
-            const uint32_t c = recent[i % 4];
-            if (IsOtherSpace(c)) continue;
-            if (decomposedCount++ == 0) firstDecomposed = i, firstDecomposedChar = c;
-        }
-        blanks.clear();
-        decomposed.clear();
-        ksc.clear();
-    };
-    uint32_t u = 0;
-    for (size_t at = 0, index = 0; at < text.size(); ++index) {
-        at += DecodeUtf8Char(s + at, text.size() - at, u);
-        recent[index % 4] = u;
-        kscText.Put(u, index);
-        take();
+        from = to;
+        before += chars;
     }
-    kscText.Finish();
-    take();
     if (decomposedCount > 0) {
         // A note: the text is translated, as the letters without their marks.
         const std::string at = CharName(firstDecomposedChar, true) + Column(firstDecomposed);
-        const std::string as = "'" + DecompositionText(firstDecomposedChar) + "'";
+        const std::string as = "'" + firstWritten + "'";
         Hint(firstDecomposed + 1,
              decomposedCount == 1
                  ? at + " is not in KS C 5601: written as " + as
@@ -760,11 +768,15 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         if (opt.help)
             out << kUsage;
         else
-            out << "braille (libbraille) " << Braille_GetVersion() << "\n";
+            out << "braille (libbraille) " << braille_version() << "\n";
         out.flush();
         return out ? kExitOk : kExitIo;
     }
 
+    if (opt.encoding == Encoding::kCp949 && !Cp949Available()) {
+        err << "braille: the C library's iconv does not convert CP949\n";
+        return kExitUnavailable;
+    }
     std::vector<Input> inputs;
     if (!OpenInputs(opt, inputs, err)) return kExitNoInput;
     std::ofstream file;
@@ -789,10 +801,7 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         !opt.output.empty() && setting.errIsTerminal && total >= setting.progressFrom ? total : 0);
 
     const LogLevel log(opt.verbose ? BRAILLE_LOG_INFO : BRAILLE_LOG_WARN);
-    // The translator classes that back reads display text through are the library's open
-    // ones; every stage runs on the shared handle.
-    Braille_Open();
-    Braille_SetGrade(opt.grade);
+    // Every stage runs on the shared handle.
     SharedStages().SetGrade(opt.grade);
     SharedStages().SetCells(opt.Cells());
 
@@ -843,7 +852,6 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
         }
     }
     tool.Finish();
-    Braille_Close();
     if (status == kExitOk) progress.Finish();
 
     sink->flush();

@@ -1,5 +1,6 @@
 // The braille command: text to braille code, display text, wrapped display lines or
-// braille-ready pages, and braille back to text, through the library's plain C interface.
+// braille-ready pages, and braille back to text, through the library's public interface
+// (libbraille.h) alone.
 #ifndef BRAILLE_TOOLS_CLI_BRAILLETOOL_H
 #define BRAILLE_TOOLS_CLI_BRAILLETOOL_H
 
@@ -11,12 +12,13 @@
 
 // Exit codes (those of sysexits.h).
 constexpr int kExitOk = 0;
-constexpr int kExitUsage = 64;       // a bad command line
-constexpr int kExitData = 65;        // a line that could not be read or translated exactly
-constexpr int kExitNoInput = 66;     // an input file cannot be opened
-constexpr int kExitNoMemory = 71;    // out of memory: a line could not be held or translated
-constexpr int kExitCantCreate = 73;  // the output file cannot be created
-constexpr int kExitIo = 74;          // a read or write error
+constexpr int kExitUsage = 64;        // a bad command line
+constexpr int kExitData = 65;         // a line that could not be read or translated exactly
+constexpr int kExitNoInput = 66;      // an input file cannot be opened
+constexpr int kExitUnavailable = 69;  // the C library cannot convert the encoding asked for
+constexpr int kExitNoMemory = 71;     // out of memory: a line could not be held or translated
+constexpr int kExitCantCreate = 73;   // the output file cannot be created
+constexpr int kExitIo = 74;           // a read or write error
 
 // Lines longer than this (in bytes, without the line break) are not translated.
 constexpr size_t kMaxLineBytes = size_t(64) << 20;

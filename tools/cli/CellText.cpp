@@ -3,41 +3,42 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "BrailleCode.h"
-#include "StringUtils.h"
-#include "utf8Decoder.h"
+#include "TextCodec.h"
+#include "libbraille.h"
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr char32_t kIdeographicSpace = 0x3000;
+// The display byte that keeps an English passage ending in a digit apart from Hangul, and the
+// pattern braille_to_unicode writes for it (dots 7 and 8).
+constexpr unsigned char kSeparator = 0x7F;
+constexpr char32_t kSeparatorPattern = 0x28C0;
 
-void PutUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+// Display bytes (0x00-0x7F) as Unicode braille, by the library.
+std::string UnicodeOfAscii(const char* bytes, size_t n) {
+    std::string out(3 * n, '\0');
+    const int got = braille_to_unicode(bytes, n, &out[0], out.size() + 1);
+    out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return out;
 }
 
-// The braille-ASCII character of each six-dot cell, in display reading's case.
+// The braille-ASCII character of each six-dot cell, in display reading's case: the patterns
+// that braille_to_unicode gives the characters 0x20-0x5F.
 struct AsciiOfDots {
     char ch[64] = {};
     AsciiOfDots() {
         for (unsigned c = 0x20; c <= 0x5F; ++c) {
+            const char byte = static_cast<char>(c);
+            const std::string pattern = UnicodeOfAscii(&byte, 1);
+            char32_t dots = 0;
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern.data());
+            if (pattern.empty() || Utf8Char(p, pattern.size(), dots) == 0 || dots < 0x2800 ||
+                dots > 0x283F)
+                continue;
             const bool lower = c >= 0x40 && c <= 0x5E;
-            ch[BrailleAsciiDots(c)] = static_cast<char>(lower ? c + 0x20 : c);
+            ch[dots - 0x2800] = static_cast<char>(lower ? c + 0x20 : c);
         }
     }
 };
@@ -80,19 +81,78 @@ std::string Column(size_t index) {
 
 }  // namespace
 
+size_t Utf8Char(const unsigned char* s, size_t n, char32_t& c) {
+    const unsigned b0 = s[0];
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    size_t follow;
+    char32_t least;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        follow = 1, c = b0 & 0x1F, least = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        follow = 2, c = b0 & 0x0F, least = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        follow = 3, c = b0 & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n <= follow) return 0;
+    for (size_t k = 1; k <= follow; ++k) {
+        if ((s[k] & 0xC0) != 0x80) return 0;
+        c = c << 6 | (s[k] & 0x3Fu);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return follow + 1;
+}
+
+bool IsWellFormedUtf8(const std::string& s) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s.data());
+    char32_t c = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = Utf8Char(b + i, s.size() - i, c);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+void PutUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 std::u32string DecodeUtf8(const std::string& line, std::vector<InvalidByte>* invalid) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(line.data());
     std::u32string text;
     text.reserve(line.size());
-    uint32_t u = 0;
+    char32_t u = 0;
     for (size_t i = 0; i < line.size();) {
-        const size_t len = DecodeUtf8Char(b + i, line.size() - i, u);
+        const size_t len = Utf8Char(b + i, line.size() - i, u);
         if (len == 0) {
             if (invalid != nullptr) invalid->push_back({text.size(), b[i]});
             text += kReplacement;
             ++i;
         } else {
-            text += static_cast<char32_t>(u);
+            text += u;
             i += len;
         }
     }
@@ -142,15 +202,16 @@ std::string RenderCells(const std::string& bytes, CellForm form, bool upper) {
     out.reserve(bytes.size() * 3);
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char b = bytes[i];
-        if (b < 0x20 || (b == BRL_SEPARATOR && form == CellForm::kAscii)) {
+        if (b < 0x80 && form == CellForm::kUnicode) {
+            // A run of cells, separators and control bytes, as the library writes them.
+            size_t end = i + 1;
+            while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+            out += UnicodeOfAscii(bytes.data() + i, end - i);
+            i = end - 1;
+        } else if (b < 0x20 || b == kSeparator) {
             out += static_cast<char>(b);
-        } else if (b == BRL_SEPARATOR) {
-            PutUtf8(out, BRL_SEPARATOR_PATTERN);
         } else if (b < 0x7F) {
-            if (form == CellForm::kUnicode)
-                PutUtf8(out, 0x2800u + static_cast<unsigned>(BrailleAsciiDots(b)));
-            else
-                out += static_cast<char>(upper ? AsciiUpper(b) : AsciiLower(b));
+            out += static_cast<char>(upper ? AsciiUpper(b) : AsciiLower(b));
         } else {
             // Not a cell: the character itself.
             const std::string pair = bytes.substr(i, 2);
@@ -206,9 +267,9 @@ std::string ParseCells(const std::string& line, Faults& faults) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
     std::string bytes;
     bytes.reserve(line.size() / 3 + 1);
-    uint32_t c = 0;
+    char32_t c = 0;
     for (size_t at = 0, i = 0; at < line.size(); ++i) {
-        const size_t len = DecodeUtf8Char(s + at, line.size() - at, c);
+        const size_t len = Utf8Char(s + at, line.size() - at, c);
         if (len == 0) {
             faults.push_back(
                 {i + 1, "invalid UTF-8 " + ByteName(s[at]) + Column(i) + ": read as a blank cell"});
@@ -219,8 +280,8 @@ std::string ParseCells(const std::string& line, Faults& faults) {
         at += len;
         if (c >= 0x2800 && c <= 0x283F) {
             bytes += kAscii.ch[c - 0x2800];
-        } else if (c == BRL_SEPARATOR_PATTERN) {
-            bytes += static_cast<char>(BRL_SEPARATOR);
+        } else if (c == kSeparatorPattern) {
+            bytes += static_cast<char>(kSeparator);
         } else if (c == ' ' || c == '\t') {
             bytes += static_cast<char>(c);
         } else if (IsOtherSpace(c) || c == kIdeographicSpace) {
@@ -240,9 +301,9 @@ std::string ParseAscii(const std::string& line, Faults& faults) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
     std::string bytes;
     bytes.reserve(line.size());
-    uint32_t c = 0;
+    char32_t c = 0;
     for (size_t at = 0, i = 0; at < line.size(); ++i) {
-        const size_t len = DecodeUtf8Char(s + at, line.size() - at, c);
+        const size_t len = Utf8Char(s + at, line.size() - at, c);
         const unsigned char first = s[at];
         at += len > 0 ? len : 1;
         if (len > 0 && ((c >= 0x20 && c <= 0x7F) || c == '\t')) {
@@ -256,30 +317,4 @@ std::string ParseAscii(const std::string& line, Faults& faults) {
         bytes += ' ';
     }
     return bytes;
-}
-
-std::string KscToUtf8(const std::string& ksc, bool* complete) {
-    std::string out;
-    out.reserve(ksc.size() * 2);
-    for (size_t i = 0; i < ksc.size(); ++i) {
-        const unsigned char b = ksc[i];
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            continue;
-        }
-        unsigned char pair[3] = {b, 0, 0};
-        if (i + 1 < ksc.size()) pair[1] = static_cast<unsigned char>(ksc[++i]);
-        unsigned char* utf8 = nullptr;
-        int len = 0;
-        // Unassigned codes come back as the placeholders C0 A0 and E0 80 80.
-        if (pair[1] != 0 && encode_UTF8(pair, 3, &utf8, &len) == 0 && len > 1 && utf8[0] != 0xC0 &&
-            !(utf8[0] == 0xE0 && utf8[1] == 0x80)) {
-            out.append(reinterpret_cast<const char*>(utf8), static_cast<size_t>(len - 1));
-        } else {
-            PutUtf8(out, kReplacement);
-            if (complete != nullptr) *complete = false;
-        }
-        std::free(utf8);
-    }
-    return out;
 }

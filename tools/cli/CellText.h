@@ -24,8 +24,17 @@ struct InvalidByte {
     unsigned char byte;
 };
 
+// The length (1-4) of the well-formed UTF-8 sequence that starts the n > 0 bytes at s, with its
+// character in c; 0 when s begins none (an overlong form, a surrogate, a value above U+10FFFF,
+// a stray or cut sequence). A zero byte is a character of its own.
+size_t Utf8Char(const unsigned char* s, size_t n, char32_t& c);
+// Whether s is well-formed UTF-8 throughout (a zero byte is a character).
+bool IsWellFormedUtf8(const std::string& s);
+// Appends the UTF-8 of the character c.
+void PutUtf8(std::string& out, char32_t c);
+
 // The characters of a line of UTF-8, each invalid byte one U+FFFD (added to invalid when that is
-// not null); so indexes are the character columns that Utf8ToKscText counts.
+// not null); so indexes are the character columns that the library counts.
 std::u32string DecodeUtf8(const std::string& line, std::vector<InvalidByte>* invalid);
 // Characters as UTF-8.
 std::string EncodeUtf8(const std::u32string& text);
@@ -37,7 +46,8 @@ bool IsOtherSpace(char32_t c);
 
 // Display bytes (braille ASCII, one per cell) in the given form, as UTF-8. Unicode: every byte
 // 0x20-0x7E becomes its pattern U+2800 + dots (a blank is U+2800) and the separator 0x7F
-// becomes U+28C0 (BRL_SEPARATOR_PATTERN); ASCII: each cell in one case, lower (letters and
+// becomes U+28C0, as braille_to_unicode writes them; ASCII: each cell in one case, lower (letters
+// and
 // `{|}~) or with upper set upper (letters and @[\]^), the separator 0x7F as it is; hex:
 // "A4 20 26". In the cell forms control bytes stay as they are and other bytes, which are no
 // cells, are read as KS C 5601 text.
@@ -63,9 +73,5 @@ std::string ParseCells(const std::string& line, Faults& faults);
 // that display reading writes, tabs as they are. A byte-order mark at the start and form feeds
 // are dropped. Any other character, or byte of invalid UTF-8, is a fault, read as a blank cell.
 std::string ParseAscii(const std::string& line, Faults& faults);
-
-// KS C 5601 text as UTF-8. A byte pair that is no KS C 5601 character becomes U+FFFD and
-// clears *complete.
-std::string KscToUtf8(const std::string& ksc, bool* complete);
 
 #endif

@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "BrailleCode.h"
-#include "Ksc5601Tables.h"
 #include "libbraille.h"
 
 namespace {
@@ -139,65 +137,29 @@ std::vector<std::string> WrapLines(const std::string& code) {
     return lines;
 }
 
-// The driver reads one item at a time and classes it by its first byte. An extension code
-// (0xD6 b1 b2) takes three bytes, the ASCII-start reservation 0xD5 0x80 two, and an
-// undefined-cell block 0xD8 0x84 ... 0xD8 0x85 runs to its closing marker (0xD8 0x85 0xD8 0x84
-// inside it separates cells) or the end, reading only cells 0x20-0x7E. Line breaks go as a
-// run, and so do other control bytes (0x01 among them). A 0x01 where an item would start is
-// stepped over. A byte of no class is skipped, and when it has bit 7 set the byte after it goes
-// too. Every other byte starts an item that its translator reads; what those
-// translators drop in context (a lone indicator cell, say) is not looked for.
+static_assert(UnreadByte::kNoCode == BRAILLE_UNREAD_NO_CODE &&
+                  UnreadByte::kNoBlock == BRAILLE_UNREAD_NO_BLOCK &&
+                  UnreadByte::kInBlock == BRAILLE_UNREAD_IN_BLOCK &&
+                  UnreadByte::kCutShort == BRAILLE_UNREAD_CUT_SHORT &&
+                  UnreadByte::kSteppedOver == BRAILLE_UNREAD_STEPPED_OVER &&
+                  UnreadByte::kNoCharacter == BRAILLE_UNREAD_NO_CHARACTER,
+              "the kinds are the library's");
+
 std::vector<UnreadByte> UnreadBytes(const std::string& code) {
-    const auto at = [&code](size_t i) {
-        return i < code.size() ? static_cast<unsigned char>(code[i]) : 0u;
-    };
-    const size_t n = code.size();
+    std::vector<braille_unread_t> found(16);
+    int n = 0;
+    for (;;) {
+        n = braille_unread_bytes(Bytes(code), code.size(), found.data(), found.size());
+        if (n < 0 || static_cast<size_t>(n) <= found.size()) break;
+        found.resize(static_cast<size_t>(n));
+    }
+    if (n == BRAILLE_ENOMEM) throw std::bad_alloc();
+    if (n < 0) throw StageError(n);
     std::vector<UnreadByte> unread;
-    for (size_t i = 0; i < n;) {
-        if (at(i) == 0x01) {
-            unread.push_back({i, UnreadByte::kSteppedOver, false});
-            if (++i >= n) break;
-        }
-        const unsigned c = at(i);
-        const bool noClass = c == 0x00 || c == 0xA0 || c == 0xD3 || c == 0xD4 || c == 0xFF ||
-                             (c >= 0xD9 && c <= 0xDB);
-        if (noClass) {
-            const bool withNext = c >= 0x80 && i + 1 < n;
-            unread.push_back({i, UnreadByte::kNoCode, withNext});
-            i += c >= 0x80 ? 2 : 1;
-        } else if (c == BRL_EXTENSION) {
-            // Its two bytes are copied as a character.
-            if (n - i < 3)
-                unread.push_back({i, UnreadByte::kCutShort, false});
-            else if (at(i + 1) < 0x80 || KscCodePoint(at(i + 1) << 8 | at(i + 2)) == 0)
-                unread.push_back({i, UnreadByte::kNoCharacter, false});
-            i += 3;
-        } else if (IsLineBreak(c)) {
-            while (IsLineBreak(at(i))) ++i;
-        } else if (IsControlByte(c)) {
-            while (IsControlByte(at(i))) ++i;
-        } else if (c == BRL_RESERVATION) {
-            i += at(i + 1) == 0x80 ? 2 : 1;
-        } else if (c == BRL_UNDEFINED && at(i + 1) != BRL_UNDEFINED_OPEN) {
-            unread.push_back({i, UnreadByte::kNoBlock, false});
-            ++i;
-        } else if (c == BRL_UNDEFINED) {
-            for (i += 2; i < n;) {
-                const bool marker = at(i) == BRL_UNDEFINED && at(i + 1) == BRL_UNDEFINED_CLOSE;
-                if (marker && at(i + 2) == BRL_UNDEFINED && at(i + 3) == BRL_UNDEFINED_OPEN) {
-                    i += 4;
-                } else if (marker) {
-                    i += 2;
-                    break;
-                } else {
-                    if (at(i) < 0x20 || at(i) > 0x7E)
-                        unread.push_back({i, UnreadByte::kInBlock, false});
-                    ++i;
-                }
-            }
-        } else {
-            ++i;
-        }
+    unread.reserve(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const braille_unread_t& f = found[static_cast<size_t>(k)];
+        unread.push_back({f.pos, static_cast<UnreadByte::Kind>(f.kind), f.skipped == 2});
     }
     return unread;
 }

@@ -65,10 +65,11 @@ std::string BackwardText(const std::string& code);
 // The display lines without their "\r\n".
 std::vector<std::string> WrapLines(const std::string& code);
 
-// A byte of braille code that backward translation does not read as it stands.
+// A byte of braille code that backward translation does not read as it stands (the kinds of
+// braille_unread_bytes, BRAILLE_UNREAD_*).
 struct UnreadByte {
     enum Kind {
-        kNoCode,       // of no byte class: skipped, a byte of 0x80 or more with the next byte
+        kNoCode = 1,   // of no byte class: skipped, a byte of 0x80 or more with the next byte
         kNoBlock,      // 0xD8 not followed by 0x84: skipped alone
         kInBlock,      // a byte of an undefined-cell block that is no cell and no marker
         kCutShort,     // an extension code 0xD6 with fewer than two bytes after it
@@ -80,8 +81,9 @@ struct UnreadByte {
     bool withNext;  // the skip takes the byte after it too
 };
 
-// The bytes of code that backward translation leaves unread or reads as U+FFFD, found the way
-// its driver steps through the code at the top level, in the order of the code.
+// The bytes of code (no zero byte) that backward translation leaves unread or reads as U+FFFD,
+// in the order of the code, as the library finds them (braille_unread_bytes). Throws as the
+// stages do.
 std::vector<UnreadByte> UnreadBytes(const std::string& code);
 
 #endif

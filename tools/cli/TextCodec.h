@@ -1,5 +1,5 @@
 // Text read and written in the encodings the tool offers: UTF-8, and code page 949 (CP949, the
-// superset of EUC-KR that Korean Windows writes), converted through the library's own tables.
+// superset of EUC-KR that Korean Windows writes), converted through the C library's iconv.
 #ifndef BRAILLE_TOOLS_CLI_TEXTCODEC_H
 #define BRAILLE_TOOLS_CLI_TEXTCODEC_H
 
@@ -12,6 +12,10 @@ enum class Encoding { kUtf8, kCp949 };
 // The encoding of a name given on the command line: utf-8 (utf8), cp949 (euc-kr, uhc), in any
 // case. False for another name.
 bool ParseEncoding(const std::string& name, Encoding& encoding);
+
+// Whether the C library's iconv converts CP949; without it no byte of 0x80 or more is a CP949
+// character.
+bool Cp949Available();
 
 // A byte, or a two-byte CP949 code, that stands for no character: the index of the character
 // it stands for (one U+FFFD), and its bytes.
@@ -41,5 +45,9 @@ bool ReadsAsCp949(const std::string& line);
 // Whether a line holds characters outside ASCII and is well-formed UTF-8, which CP949 Korean
 // text almost never is.
 bool ReadsAsUtf8(const std::string& line);
+
+// KS C 5601 (CP949) text as UTF-8. A byte pair that is no character becomes U+FFFD and clears
+// *complete (when not null).
+std::string KscToUtf8(const std::string& ksc, bool* complete);
 
 #endif
