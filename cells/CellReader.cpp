@@ -312,8 +312,14 @@ void Reader::EnglishPassage(size_t& i) {
             continue;
         }
         if (StartsWith(i, ",8") || StartsWith(i, "0'")) {
+            const bool closing = StartsWith(i, "0'");
             Emit(kSingleQuote);
             i += 2;
+            // A closing quotation mark before Korean ends the passage.
+            if (closing && !englishLine_ && !WordEnd(i) && KoreanFollows(i)) {
+                flush(i);
+                return;
+            }
             continue;
         }
         if (c == '7' && (i == WordStartOf(i) || WordEnd(i + 1) || KoreanFollows(i + 1))) {
@@ -934,7 +940,9 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
             if (sign) add(lead + EnglishToken(rest, true));
             for (size_t q = 1; q < rest.size(); ++q) {
                 const bool endSign = rest[q - 1] == '4';
-                if (!endSign && q + 2 < rest.size()) continue;
+                // Korean straight after a mark that may end the passage, or in the last cells.
+                const bool afterMark = std::string("/-')70").find(rest[q - 1]) != std::string::npos;
+                if (!endSign && !afterMark && q + 2 < rest.size()) continue;
                 const std::string english = EnglishToken(rest.substr(0, endSign ? q - 1 : q), true);
                 for (int open = 0; open < 4; ++open)
                     add(lead + english + Reader(*this, rest.substr(q), open).Korean());
