@@ -770,7 +770,8 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
             case Role::kClosing:
                 // Inside a word of English in Korean text a mark is likelier: a name, a file.
                 if (j > trail) return 0;
-                return inKorean && (f.code == kFullStop || f.code == PunctCode(':')) ? 1 : 3;
+                return inKorean && i > 0 && (f.code == kFullStop || f.code == PunctCode(':')) ? 1
+                                                                                              : 3;
             case Role::kInner:
                 return i > 0 && j < n ? 0 : inKorean ? 1 : 2;
             case Role::kOther:
