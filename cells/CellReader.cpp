@@ -723,6 +723,10 @@ int CCellReader::Unlikely(const std::string& text) {
             const uint32_t k = ((prev * 11173u + cur) * 2654435761u) >> (32 - kKoreanPairBits);
             if ((kKoreanPairs[k >> 3] >> (k & 7) & 1) == 0) ++unlikely;
         }
+        // A full stop after English before a Korean word: rarer than the end of the passage.
+        if (u == ' ' && i >= 2 && s[i - 1] == '.' && IsAsciiLetter(s[i - 2]) &&
+            i + 3 < text.size() && s[i + 1] >= 0xEA && s[i + 1] <= 0xED)
+            ++unlikely;
         prev = cur;
         i += len;
     }
