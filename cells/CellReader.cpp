@@ -297,6 +297,14 @@ void Reader::EnglishPassage(size_t& i) {
             flush(i);
             return;
         }
+        // A hyphen joins Korean to the English before it, where no bracket is open.
+        if (c == '-' && parens_ == 0 && !englishLine_ && i > WordStartOf(i) && !WordEnd(i + 1) &&
+            KoreanFollows(i + 1)) {
+            flush(i);
+            Emit(kHyphen);
+            ++i;
+            return;
+        }
         // A bracket closes at the end of a word, opened in this line or before it.
         if (c == '-' && (WordEnd(i + 1) || KoreanFollows(i + 1)) &&
             (parens_ > 0 || (WordEnd(i + 1) && i > WordStartOf(i)))) {
@@ -723,6 +731,10 @@ int CCellReader::Unlikely(const std::string& text) {
             const uint32_t k = ((prev * 11173u + cur) * 2654435761u) >> (32 - kKoreanPairBits);
             if ((kKoreanPairs[k >> 3] >> (k & 7) & 1) == 0) ++unlikely;
         }
+        // A quotation mark between blanks: rarer than the mark that shares its cells (< >).
+        if ((u == '\'' || u == '"') && (i == 0 || s[i - 1] == ' ') &&
+            (i + 1 >= text.size() || s[i + 1] == ' '))
+            ++unlikely;
         // A full stop after English before a Korean word: rarer than the end of the passage.
         if (u == ' ' && i >= 2 && s[i - 1] == '.' && IsAsciiLetter(s[i - 2]) &&
             i + 3 < text.size() && s[i + 1] >= 0xEA && s[i + 1] <= 0xED)
@@ -938,7 +950,7 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
         std::vector<std::string> leads = {std::string()};
         if (s > 0) {
             leads = MarkReadings(cells.substr(0, s));
-            leads.push_back(Reader(*this, cells.substr(0, s)).Korean());
+            leads.insert(leads.begin(), Reader(*this, cells.substr(0, s)).Korean());
         }
         const std::string rest = cells.substr(sign ? s + 1 : 0);
         for (const std::string& lead : leads) {
