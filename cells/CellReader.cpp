@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "BrailleCode.h"
@@ -719,8 +720,9 @@ int CCellReader::Unlikely(const std::string& text) {
             if (len == 0) len = 1;
         }
         const bool syllable = u >= 0xAC00 && u <= 0xD7A3;
-        // A quotation mark between two syllables is rare too.
-        const bool mark = u == '"';
+        // A quotation mark or a mark that ends a clause between two syllables is rare too.
+        const bool mark =
+            u != 0 && u < 0x80 && std::strchr("\",.!?:;'", static_cast<int>(u)) != nullptr;
         if (syllable && markAfterSyllable) ++unlikely;
         markAfterSyllable = mark && prevSyllable;
         prevSyllable = syllable;
