@@ -96,7 +96,7 @@ BRAILLE_API int braille_set_cells(braille_t* b, int cells);
 BRAILLE_API int braille_set_formatter(braille_t* b, int on);
 
 /* Stops the call running on the handle in another thread. braille_forward, braille_backward,
- * braille_display, braille_wrap and braille_positions take a stop: the call that runs when
+ * braille_display, braille_wrap, braille_read_cells and braille_positions take a stop: the call that runs when
  * braille_stop is made returns BRAILLE_ESTOPPED soon after (it looks at the request every few
  * kilobytes of its work: a few milliseconds at most on a desktop processor), whatever stage
  * it is in,
@@ -149,11 +149,13 @@ BRAILLE_API int braille_to_unicode(const char* display, size_t len, char* out, s
  * "\r\n", which are kept) is read on its own.
  *
  * language says how a line that no English start sign marks is read: BRAILLE_LANG_KOREAN,
- * BRAILLE_LANG_ENGLISH, or BRAILLE_LANG_AUTO, which reads each line both ways and keeps the
- * reading that forward translation and braille_display turn back into the same cells, or, where
- * both or neither do, the one its cells speak for (docs/cells.md tells how). Cells are lossy:
- * a reading is a text that shows those cells, which may differ from the text that was written
- * (capitals and spaces a display cannot show, marks that share their cells).
+ * BRAILLE_LANG_ENGLISH, or BRAILLE_LANG_AUTO, which reads each line both ways and keeps, of the
+ * readings that forward translation and braille_display turn back into the same cells, the one
+ * that looks most like real text, or where none does the one its cells speak for
+ * (docs/cells.md tells how). Cells are lossy: a reading is a text that shows those cells, which
+ * may differ from the text that was written (spaces a display cannot show, marks that share
+ * their cells, Hanja shown by their reading). The byte 01 is dropped, as backward translation
+ * drops it.
  *
  * BRAILLE_ECELLS for a character that is none of the above (another eight-dot pattern, a
  * letter of text, a zero byte), BRAILLE_ETEXT for input that is not well-formed UTF-8, and

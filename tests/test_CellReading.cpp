@@ -199,15 +199,15 @@ std::string Licences() {
 }
 
 // Real text, line by line, through its cells and back in automatic mode at grade 1 (the share
-// printed at both grades). Measured: the licence prose 97.0 % (1,486 of 1,532 lines), the FAQ
-// 76.4 % (2,205 of 2,885); the floors keep those from falling. docs/cells.md lists what the
+// printed at both grades). Measured: the licence prose 98.6 % (1,520 of 1,541 lines), the FAQ
+// 85.6 % (2,469 of 2,885); the floors keep those from falling. docs/cells.md lists what the
 // lines that differ lose.
 TEST_F(CellReading, ReadsRealTextBack) {
     const struct {
         const char* name;
         std::string text;
         double floor;
-    } corpora[] = {{"licence prose", Licences(), 0.96}, {"Korean Debian FAQ", FaqText(), 0.75}};
+    } corpora[] = {{"licence prose", Licences(), 0.98}, {"Korean Debian FAQ", FaqText(), 0.85}};
     for (const auto& c : corpora) {
         if (c.text.empty()) {
             std::printf("%s: not installed\n", c.name);
