@@ -9,6 +9,7 @@
 #include "BrailleTransBuho.h"
 #include "BrailleTransMain.h"
 #include "CellModel.h"
+#include "StopSignal.h"
 #include "StringUtils.h"
 
 namespace {
@@ -28,6 +29,9 @@ constexpr BYTE kTilde = PunctCode('~');
 char Fold(char c) {
     return c >= 0x40 && c <= 0x5E ? static_cast<char>(c + 0x20) : c;
 }
+
+// The most cells of a Korean word (with its marks) that KoreanFollows weighs.
+constexpr size_t kLongestKoreanWord = 48;
 
 // Columns of the symbol table.
 enum Column { kKorean, kKoreanNumber, kEnglish, kEnglishNumber, kColumns };
@@ -162,6 +166,8 @@ private:
 
 bool Reader::KoreanFollows(size_t i) {
     size_t end = WordEndFrom(i);
+    // No Korean word is this long: the cells go on as English (and the test stays linear).
+    if (end - i > kLongestKoreanWord) return false;
     // A word with an end sign before a Korean word is English.
     if (end > i && cells_[end - 1] == '4' && end + 1 < cells_.size() &&
         IsKoreanWord(cells_.substr(end + 1, WordEndFrom(end + 1) - end - 1))) {
@@ -489,7 +495,12 @@ void Reader::KoreanWord(size_t& i) {
 }
 
 std::string Reader::Korean() {
-    for (size_t i = 0; i < cells_.size();) {
+    for (size_t i = 0, polled = 0; i < cells_.size();) {
+        // A stop ends the reading (its result is then not used).
+        if (i >= polled + kStopPollStride) {
+            if (reader_.Stopped()) break;
+            polled = i;
+        }
         const char c = cells_[i];
         if (c == ' ' || IsControlByte(static_cast<unsigned char>(c))) {
             Emit(static_cast<BYTE>(c));
@@ -503,7 +514,11 @@ std::string Reader::Korean() {
 
 std::string Reader::English() {
     englishLine_ = true;
-    for (size_t i = 0; i < cells_.size();) {
+    for (size_t i = 0, polled = 0; i < cells_.size();) {
+        if (i >= polled + kStopPollStride) {
+            if (reader_.Stopped()) break;
+            polled = i;
+        }
         if (At(i) == ' ' || IsControlByte(static_cast<unsigned char>(At(i)))) {
             Emit(static_cast<BYTE>(At(i)));
             ++i;
@@ -581,13 +596,19 @@ bool CCellReader::IsKoreanWord(const std::string& cells) {
     return code == reinterpret_cast<const char*>(again.data());
 }
 
+bool CCellReader::Stopped() const {
+    return m_front.StopSignal().Requested();
+}
+
 std::string CCellReader::Text(const std::string& code) {
+    m_spent += code.size() + 1;
     std::string text;
     m_front.BackwardUtf8(reinterpret_cast<const BYTE*>(code.data()), code.size(), text);
     return text;
 }
 
 bool CCellReader::Gives(const std::string& text, const std::string& display) {
+    m_spent += 4 * (text.size() + 1);
     m_front.Utf8ToKsc(text.data(), text.size(), m_ksc, nullptr);
     size_t chars = 0;
     WellFormedUtf8(text.data(), text.size(), &chars);
@@ -750,7 +771,12 @@ int CCellReader::Unlikely(const std::string& text) {
 std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
     auto& cache = m_englishTokens[inKorean ? 1 : 0];
     const auto known = cache.find(cells);
-    if (known != cache.end()) return known->second;
+    if (known != cache.end()) {
+        // A word read before costs what it cost then, so that a line reads the same alone.
+        m_spent += known->second.second;
+        return known->second.first;
+    }
+    const size_t spentBefore = m_spent;
     const size_t n = cells.size();
     if (n > kSearchedWord) return Reader(*this, cells).English();
     const std::vector<Form>& forms = EnglishForms(inKorean);
@@ -815,6 +841,8 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
         std::sort(beam.begin(), beam.end(),
                   [](const Path& a, const Path& b) { return a.cost < b.cost; });
         if (beam.size() > kBeam) beam.resize(kBeam);
+        // Out of work for the line: the cheapest reading of the rest, cell by cell.
+        if (Spent() && beam.size() > 1) beam.resize(1);
         const char c = cells[i];
         for (const Path& p : beam) {
             if (c == '#' && i + 1 < n && IsDigitCell(cells[i + 1])) {
@@ -871,8 +899,9 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
         return a.done != b.done ? a.done : a.cost < b.cost;
     });
     if (!done.empty()) best = done.front().code;
+    if (Spent()) return best;  // cut short: not kept
     if (cache.size() >= kTokenCache) cache.clear();
-    cache.emplace(cells, best);
+    cache.emplace(cells, std::make_pair(best, m_spent - spentBefore));
     return best;
 }
 
@@ -887,6 +916,7 @@ std::string CCellReader::EnglishLine(const std::string& display) {
         while (end < display.size() && !IsGap(display[end])) ++end;
         code += EnglishToken(display.substr(i, end - i), false);
         i = end;
+        if (Stopped()) break;
     }
     return code;
 }
@@ -923,6 +953,7 @@ std::vector<std::pair<size_t, size_t>> Words(const std::string& s) {
 }  // namespace
 
 size_t CCellReader::FirstDifference(const std::string& text, const std::string& display) {
+    m_spent += 4 * (text.size() + 1);
     m_front.Utf8ToKsc(text.data(), text.size(), m_ksc, nullptr);
     size_t chars = 0;
     WellFormedUtf8(text.data(), text.size(), &chars);
@@ -957,11 +988,13 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
         const std::string rest = cells.substr(sign ? s + 1 : 0);
         for (const std::string& lead : leads) {
             if (sign) add(lead + EnglishToken(rest, true));
-            for (size_t q = 1; q < rest.size(); ++q) {
+            int splits = 0;
+            for (size_t q = 1; q < rest.size() && splits < kSplits && !Spent(); ++q) {
                 const bool endSign = rest[q - 1] == '4';
                 // Korean straight after a mark that may end the passage, or in the last cells.
                 const bool afterMark = std::string("/-')70").find(rest[q - 1]) != std::string::npos;
                 if (!endSign && !afterMark && q + 2 < rest.size()) continue;
+                ++splits;
                 const std::string english = EnglishToken(rest.substr(0, endSign ? q - 1 : q), true);
                 for (int open = 0; open < 4; ++open)
                     add(lead + english + Reader(*this, rest.substr(q), open).Korean());
@@ -1001,7 +1034,8 @@ std::string CCellReader::Repaired(const std::string& code, const std::string& di
         return k;
     };
     size_t diff = FirstDifference(Text(join()), display);
-    for (size_t rounds = 0; diff != std::string::npos && rounds < cellWords.size(); ++rounds) {
+    for (size_t rounds = 0; diff != std::string::npos && rounds < cellWords.size() && !Spent();
+         ++rounds) {
         const size_t k0 = wordAt(diff);
         bool moved = false;
         for (size_t k : {k0, k0 > 0 ? k0 - 1 : k0}) {
@@ -1066,7 +1100,7 @@ std::string CCellReader::Improved(const std::string& code, const std::string& di
         return likeliest[k];
     };
     const auto fits = [&] { return FirstDifference(Text(join()), display) == std::string::npos; };
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0; k < n && !Spent(); ++k) {
         std::string& part = parts[1 + 2 * k];
         int unseen = Unlikely(Text(part));
         if (unseen == 0) continue;
@@ -1159,8 +1193,13 @@ std::string CCellReader::Likeliest(const std::string& display, const std::string
 }
 
 std::string CCellReader::LineCode(const std::string& display, CellLanguage language) {
+    // The work of a line is bounded by its length: past it, searches take their first answers.
+    m_spent = 0;
+    m_budget = kWorkPerCell * display.size() + kWorkPerLine;
     const std::string korean = Reader(*this, display).Korean();
+    if (Stopped()) return korean;
     const std::string english = language == CellLanguage::kKorean ? korean : EnglishLine(display);
+    if (Stopped()) return english;
     const bool modelKorean = language == CellLanguage::kKorean ||
                              (language == CellLanguage::kAuto && ModelScore(display) >= 0);
     if (display.size() > kMendedLine) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CBrailleTransMain;
@@ -48,6 +49,9 @@ public:
     // allow, the likeliest that gives these cells again.
     // inKorean: a word of an English passage in Korean text, whose marks may take Korean forms.
     std::string EnglishToken(const std::string& cells, bool inKorean);
+
+    // True when the front end's stop signal asks the call to end.
+    bool Stopped() const;
 
 private:
     // Where text, written again, first differs from these display cells; npos where it does
@@ -97,12 +101,23 @@ private:
     static constexpr size_t kSearchedWord = 64;
     // Longer lines are not mended word by word (mending costs a translation per reading tried).
     static constexpr size_t kMendedLine = 512;
+    // The work of reading a line: bytes translated while searching, per cell of the line and
+    // for any line. Past it a search takes its first answers, so no line costs more than some
+    // thousand translations of itself.
+    static constexpr size_t kWorkPerCell = 1024;
+    static constexpr size_t kWorkPerLine = 1 << 16;
+    // Where English in a word may give way to Korean: the places tried at most.
+    static constexpr int kSplits = 6;
+    bool Spent() const { return m_spent > m_budget || Stopped(); }
     // The words after a word read otherwise that may change with it.
     static constexpr size_t kMendedRun = 3;
 
     CBrailleTransMain& m_front;
     std::vector<Form> m_englishForms[2];  // EnglishForms(false), (true), made on first use
-    std::unordered_map<std::string, std::string> m_englishTokens[2];  // cells -> code
+    // cells -> code, and the work it took
+    std::unordered_map<std::string, std::pair<std::string, size_t>> m_englishTokens[2];
+    size_t m_spent = 0;   // bytes translated for the line so far
+    size_t m_budget = 0;  // the most for the line
     std::string m_ksc;
     std::string m_code;
     std::string m_display;

@@ -92,6 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        },
                        choice, unicode) >= 0);
 
+        // The cells read back, in each language: always some text.
+        const int language = static_cast<int>(static_cast<unsigned>(n) % 3);
+        std::string read;
+        FUZZ_CHECK(Sized(
+                       [&](uint8_t* o, size_t s) {
+                           return braille_read_cells(b, unicode.data(), unicode.size(), language,
+                                                     reinterpret_cast<char*>(o), s);
+                       },
+                       choice, read) >= 0);
+
         // The maps: as long as the display they index, in range and non-decreasing.
         size_t chars = 0;
         for (size_t i = 0; i < len; ++i) chars += (payload.data()[i] & 0xC0) != 0x80;
@@ -123,6 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int r = FromCode(f, b, raw, choice, out);
         FUZZ_CHECK(zero ? r == BRAILLE_ECODE : r >= 0);
     }
+
+    // As cells: some text, or the error of input that is not cells.
+    const int r = Sized(
+        [&](uint8_t* o, size_t s) {
+            return braille_read_cells(b, text, len, BRAILLE_LANG_AUTO, reinterpret_cast<char*>(o),
+                                      s);
+        },
+        choice, out);
+    FUZZ_CHECK(r >= 0 || r == BRAILLE_ECELLS || r == BRAILLE_ETEXT);
 
     braille_free(b);
     return 0;

@@ -32,18 +32,18 @@ const unsigned char* Bytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
-enum class Op { Forward, Backward, Display, Wrap, Positions, WrappedPositions };
-const Op kOps[] = {Op::Forward, Op::Backward,  Op::Display,
-                   Op::Wrap,    Op::Positions, Op::WrappedPositions};
+enum class Op { Forward, Backward, Display, Wrap, Positions, WrappedPositions, ReadCells };
+const Op kOps[] = {Op::Forward,   Op::Backward,         Op::Display,  Op::Wrap,
+                   Op::Positions, Op::WrappedPositions, Op::ReadCells};
 const char* Name(Op op) {
-    static const char* const names[] = {"forward", "backward",  "display",
-                                        "wrap",    "positions", "wrapped positions"};
+    static const char* const names[] = {"forward",   "backward",          "display",   "wrap",
+                                        "positions", "wrapped positions", "read cells"};
     return names[static_cast<int>(op)];
 }
 
 // An input and its unstopped results, which size the buffers of the calls.
 struct Input {
-    std::string text, code;
+    std::string text, code, cells;  // cells: the display of the code as Unicode braille
     size_t chars = 0;
     std::vector<std::string> whole;  // by Op
 };
@@ -77,6 +77,10 @@ std::string Call(braille_t* b, Op op, const Input& in, size_t size,
             break;
         case Op::Wrap:
             n = braille_wrap(b, Bytes(in.code), in.code.size(), out.data(), out.size());
+            break;
+        case Op::ReadCells:
+            n = braille_read_cells(b, in.cells.data(), in.cells.size(), BRAILLE_LANG_AUTO,
+                                   out.data(), out.size());
             break;
         case Op::Positions:
         case Op::WrappedPositions: {
@@ -118,6 +122,10 @@ size_t Measure(braille_t* b, Op op, const Input& in) {
         case Op::Wrap:
             n = braille_wrap(b, Bytes(in.code), in.code.size(), nullptr, 0);
             break;
+        case Op::ReadCells:
+            n = braille_read_cells(b, in.cells.data(), in.cells.size(), BRAILLE_LANG_AUTO, nullptr,
+                                   0);
+            break;
         case Op::Positions:
         case Op::WrappedPositions:
             n = braille_positions(b, in.text.data(), in.text.size(),
@@ -129,6 +137,17 @@ size_t Measure(braille_t* b, Op op, const Input& in) {
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
+// The display of code as Unicode braille.
+std::string CellsOf(braille_t* b, const std::string& code) {
+    std::string display(
+        static_cast<size_t>(braille_display(b, Bytes(code), code.size(), nullptr, 0)), '\0');
+    braille_display(b, Bytes(code), code.size(), &display[0], display.size() + 1);
+    std::string cells(
+        static_cast<size_t>(braille_to_unicode(display.data(), display.size(), nullptr, 0)), '\0');
+    braille_to_unicode(display.data(), display.size(), &cells[0], cells.size() + 1);
+    return cells;
+}
+
 Input MakeInput(const std::string& text) {
     Input in;
     in.text = text;
@@ -137,6 +156,7 @@ Input MakeInput(const std::string& text) {
     in.code.resize(Measure(h.get(), Op::Forward, in));
     braille_forward(h.get(), text.data(), text.size(),
                     reinterpret_cast<unsigned char*>(&in.code[0]), in.code.size() + 1);
+    in.cells = CellsOf(h.get(), in.code);
     for (Op op : kOps) in.whole.push_back(Call(h.get(), op, in, Measure(h.get(), op, in)));
     return in;
 }
@@ -298,7 +318,7 @@ TEST(StopCalls, LongCallsReturnSoonAfterTheStop) {
     Handle h = NewHandle();
     // Generous for a loaded machine and the sanitizers; the figures are printed.
     constexpr double kBoundMs = 100;
-    for (Op op : {Op::Forward, Op::Positions, Op::Display, Op::Wrap, Op::Backward}) {
+    for (Op op : {Op::Forward, Op::Positions, Op::Display, Op::Wrap, Op::Backward, Op::ReadCells}) {
         // Sized from the time of 1 MB so that an unstopped call takes over half a second (the
         // functions are linear), at most 48 MB of text.
         Input in;
@@ -312,7 +332,8 @@ TEST(StopCalls, LongCallsReturnSoonAfterTheStop) {
             in.code.resize(Measure(h.get(), Op::Forward, in));
             braille_forward(h.get(), text.data(), text.size(),
                             reinterpret_cast<unsigned char*>(&in.code[0]), in.code.size() + 1);
-            in.whole.assign(6, std::string());
+            if (op == Op::ReadCells) in.cells = CellsOf(h.get(), in.code);
+            in.whole.assign(7, std::string());
             const size_t size = Measure(h.get(), op, in);
             const Clock::time_point t0 = Clock::now();
             in.whole[size_t(op)] = Call(h.get(), op, in, size);
