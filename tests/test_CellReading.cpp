@@ -200,7 +200,7 @@ std::string Licences() {
 
 // Real text, line by line, through its cells and back in automatic mode at grade 1 (the share
 // printed at both grades). Measured: the licence prose 98.6 % (1,520 of 1,541 lines), the FAQ
-// 85.6 % (2,469 of 2,885); the floors keep those from falling. docs/cells.md lists what the
+// 85.3 % (2,461 of 2,885); the floors keep those from falling. docs/cells.md lists what the
 // lines that differ lose.
 TEST_F(CellReading, ReadsRealTextBack) {
     const struct {
