@@ -62,9 +62,8 @@ int Deliver(const std::string& result, Char* out, size_t size) {
     return static_cast<int>(result.size());
 }
 
-// Checks the arguments shared by every translating call; the input length becomes a count.
-int CheckCall(const braille* b, const void* in, size_t& len, const void* out, size_t size) {
-    if (b == nullptr || (out == nullptr && size > 0)) return BRAILLE_EINVAL;
+// BRAILLE_NUL_TERMINATED becomes the length up to the first zero byte.
+int CheckInput(const void* in, size_t& len) {
     if (in == nullptr) {
         if (len != 0 && len != BRAILLE_NUL_TERMINATED) return BRAILLE_EINVAL;
         len = 0;
@@ -72,6 +71,12 @@ int CheckCall(const braille* b, const void* in, size_t& len, const void* out, si
         len = std::strlen(static_cast<const char*>(in));
     }
     return 0;
+}
+
+// Checks the arguments shared by every translating call; the input length becomes a count.
+int CheckCall(const braille* b, const void* in, size_t& len, const void* out, size_t size) {
+    if (b == nullptr || (out == nullptr && size > 0)) return BRAILLE_EINVAL;
+    return CheckInput(in, len);
 }
 
 // The length is checked before a byte is read.
@@ -93,16 +98,6 @@ int CheckCode(const unsigned char* code, size_t len, const CStopSignal& stop) {
 }
 
 // The input of a call without a handle: a null pointer stands for empty input, and
-// BRAILLE_NUL_TERMINATED becomes the length up to the first zero byte.
-int CheckInput(const void* in, size_t& len) {
-    if (in == nullptr) {
-        if (len != 0 && len != BRAILLE_NUL_TERMINATED) return BRAILLE_EINVAL;
-        len = 0;
-    } else if (len == BRAILLE_NUL_TERMINATED) {
-        len = std::strlen(static_cast<const char*>(in));
-    }
-    return 0;
-}
 
 // Writes the UTF-8 of a character of the Basic Multilingual Plane at out; its length (1-3).
 size_t PutBmpUtf8(uint16_t c, char* out) {

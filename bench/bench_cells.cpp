@@ -7,40 +7,12 @@
 
 #include "BenchReport.h"
 #include "BenchText.h"
+#include "TrimmedLines.h"
 #include "libbraille.h"
 
 namespace bench {
 
 namespace {
-
-// The lines of UTF-8 text trimmed of blanks, tabs and no-break spaces, empty lines dropped.
-std::vector<std::string> TrimmedLines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        const auto blankAt = [&line](size_t i) {
-            if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') return size_t{1};
-            return line.compare(i, 2, "\xC2\xA0") == 0 ? size_t{2} : size_t{0};
-        };
-        size_t a = 0;
-        while (a < line.size() && blankAt(a) > 0) a += blankAt(a);
-        line.erase(0, a);
-        while (!line.empty()) {
-            if (line.back() == ' ' || line.back() == '\t' || line.back() == '\r') {
-                line.pop_back();
-            } else if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\xC2\xA0") == 0) {
-                line.resize(line.size() - 2);
-            } else {
-                break;
-            }
-        }
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
 
 template <class F>
 std::string Sized(F call) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestFaq.h"
+#include "TrimmedLines.h"
 #include "libbraille.h"
 
 namespace {
@@ -158,35 +159,6 @@ TEST_F(CellReading, ReadsTheSampleBackAtBothGrades) {
             EXPECT_EQ(RoundTrip(line), line) << "grade " << grade << ": " << Cells(line);
         }
     }
-}
-
-// The lines of UTF-8 text trimmed of blanks, tabs and no-break spaces (indentation a display
-// shows as blank cells and forward translation leaves out at the end), empty lines dropped.
-std::vector<std::string> TrimmedLines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        const auto blank = [](const std::string& s, size_t i) -> size_t {
-            if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r') return 1;
-            return s.compare(i, 2, "\xC2\xA0") == 0 ? 2 : 0;
-        };
-        while (!line.empty() && blank(line, 0) > 0) line.erase(0, blank(line, 0));
-        for (bool more = true; more && !line.empty();) {
-            more = false;
-            if (blank(line, line.size() - 1) == 1) {
-                line.pop_back();
-                more = true;
-            } else if (line.size() >= 2 && blank(line, line.size() - 2) == 2) {
-                line.resize(line.size() - 2);
-                more = true;
-            }
-        }
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
 }
 
 std::string Licences() {
