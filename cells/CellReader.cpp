@@ -106,9 +106,14 @@ BYTE HangulCellOf(char c) {
 
 class Reader {
 public:
-    // open: a double quotation mark (1) and a bracket (2) are open before the cells.
+    // open: a double quotation mark (1) and a bracket (2) are open before the cells; with 4,
+    // the marks of more than one cell are read wherever they stand in a Korean word.
     Reader(CCellReader& reader, const std::string& display, int open = 0)
-        : reader_(reader), raw_(display), doubleOpen_((open & 1) != 0), parens_(open >> 1 & 1) {
+        : reader_(reader),
+          raw_(display),
+          marks_((open & 4) != 0),
+          doubleOpen_((open & 1) != 0),
+          parens_(open >> 1 & 1) {
         for (char c : display) cells_ += Fold(c);
     }
 
@@ -160,6 +165,7 @@ private:
     std::string cells_;
     std::string out_;
     bool englishLine_ = false;  // a line without Korean: no start and end signs
+    bool marks_ = false;
     bool doubleOpen_ = false;
     int parens_ = 0;
 };
@@ -477,6 +483,18 @@ void Reader::KoreanWord(size_t& i) {
             }
             ++i;
             continue;
+        }
+        if (marks_) {
+            // Brackets take the forms of braces where their content needs it: read as brackets,
+            // the likelier.
+            const Form* f = FormAt(i, kKorean);
+            if (f != nullptr && f->cells.size() >= 2 && f->cells[0] != '#') {
+                Emit(f->code == PunctCode('{')   ? kLeftParen
+                     : f->code == PunctCode('}') ? kRightParen
+                                                 : f->code);
+                i += f->cells.size();
+                continue;
+            }
         }
         if (c == '_' || c == '`') {
             const Form* f = FormAt(i, kKorean);
@@ -973,7 +991,7 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
         if (std::find(readings.begin(), readings.end(), code) == readings.end())
             readings.push_back(code);
     };
-    for (int open = 0; open < 4; ++open) add(Reader(*this, cells, open).Korean());
+    for (int open = 0; open < 8; ++open) add(Reader(*this, cells, open).Korean());
     // English after its start sign (after the marks that open the word), to the end sign or
     // the marks that close the word, and Korean after.
     for (size_t s = 0; s < cells.size() && s < 4; ++s) {
