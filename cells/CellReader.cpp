@@ -845,10 +845,14 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
     // places, and kUnlikely each letter triple of its text that no English word holds.
     constexpr int kUnlikely = 4;
     std::vector<std::vector<Path>> beams(n + 1);
+    // The same code by two ways keeps the cheaper.
     const auto add = [&beams](Path p) {
         std::vector<Path>& beam = beams[p.pos];
-        for (const Path& q : beam) {
-            if (q.code == p.code) return;
+        for (Path& q : beam) {
+            if (q.code == p.code) {
+                if (p.cost < q.cost) q = std::move(p);
+                return;
+            }
         }
         beam.push_back(std::move(p));
     };
