@@ -320,7 +320,7 @@ void Reader::EnglishPassage(size_t& i) {
         }
         // A bracket closes at the end of a word, opened in this line or before it.
         if (c == '-' && (WordEnd(i + 1) || KoreanFollows(i + 1)) &&
-            (parens_ > 0 || (WordEnd(i + 1) && i > WordStartOf(i)))) {
+            (parens_ > 0 || (!englishLine_ && WordEnd(i + 1) && i > WordStartOf(i)))) {
             Emit(kRightParen);
             if (parens_ > 0) --parens_;
             ++i;
@@ -772,6 +772,10 @@ int CCellReader::Unlikely(const std::string& text) {
             const uint32_t k = ((prev * 11173u + cur) * 2654435761u) >> (32 - kKoreanPairBits);
             if ((kKoreanPairs[k >> 3] >> (k & 7) & 1) == 0) ++unlikely;
         }
+        // A closing quotation mark after a hyphen after a blank: an arrow (->).
+        if (u == '\'' && i >= 2 && s[i - 1] == '-' && s[i - 2] == ' ' &&
+            (i + 1 >= text.size() || s[i + 1] == ' '))
+            ++unlikely;
         // A quotation mark between blanks: rarer than the mark that shares its cells (< >).
         if ((u == '\'' || u == '"') && (i == 0 || s[i - 1] == ' ') &&
             (i + 1 >= text.size() || s[i + 1] == ' '))
