@@ -919,7 +919,7 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
     for (Path& p : done) {
         const std::string text = Text(p.code);
         p.done = Gives(text, cells) || (inKorean && GivesAfterKorean(text, cells));
-        p.cost += kUnlikely * (UnseenTriples(text) - p.unseen);
+        p.cost += kUnlikely * (Unlikely(text) - p.unseen);
     }
     std::stable_sort(done.begin(), done.end(), [](const Path& a, const Path& b) {
         return a.done != b.done ? a.done : a.cost < b.cost;
