@@ -773,7 +773,7 @@ int CCellReader::Unlikely(const std::string& text) {
             if ((kKoreanPairs[k >> 3] >> (k & 7) & 1) == 0) ++unlikely;
         }
         // A closing quotation mark after a hyphen after a blank: an arrow (->).
-        if (u == '\'' && i >= 2 && s[i - 1] == '-' && s[i - 2] == ' ' &&
+        if (u == '\'' && i >= 1 && s[i - 1] == '-' && (i == 1 || s[i - 2] == ' ') &&
             (i + 1 >= text.size() || s[i + 1] == ' '))
             ++unlikely;
         // A quotation mark between blanks: rarer than the mark that shares its cells (< >).
@@ -903,9 +903,10 @@ std::string CCellReader::EnglishToken(const std::string& cells, bool inKorean) {
                 continue;
             }
             // A mark's cell read as a cell of letters: priced by the words it makes.
-            // (A cell standing alone after a mark at the end would be a wordsign: rarer still.)
+            // (A cell standing alone between marks or the word's edges would be a wordsign or a
+            // part of a word by itself: rarer still.)
             const bool alone =
-                i + 1 == n && !p.code.empty() && IsPunctCode(static_cast<BYTE>(p.code.back()));
+                (p.code.empty() || IsPunctCode(static_cast<BYTE>(p.code.back()))) && i + 1 >= trail;
             const int rawCost = (i < lead || i >= trail || inKorean ? 1 : 0) + (alone ? 2 : 0);
             std::string code = p.code + c;
             const int rawUnseen = UnseenTriples(Text(code));
