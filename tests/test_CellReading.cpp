@@ -171,8 +171,8 @@ std::string Licences() {
 }
 
 // Real text, line by line, through its cells and back in automatic mode at grade 1 (the share
-// printed at both grades). Measured: the licence prose 98.6 % (1,520 of 1,541 lines), the FAQ
-// 85.3 % (2,461 of 2,885); the floors keep those from falling. docs/cells.md lists what the
+// printed at both grades). Measured: the licence prose 98.9 % (1,524 of 1,541 lines), the FAQ
+// 86.0 % (2,481 of 2,885); the floors keep those from falling. docs/cells.md lists what the
 // lines that differ lose.
 TEST_F(CellReading, ReadsRealTextBack) {
     const struct {
