@@ -542,20 +542,22 @@ TEST(ToolProgram, ForwardThenBackGivesTheSampleAgain) {
         const std::string in = " -i " BRAILLE_SAMPLE;
         // Braille code: the exact round trip.
         EXPECT_EQ(Shell(tool + " -f hex forward" + in + " | " + tool + " -f hex back"), sample);
-        // Display text, read back through its cells, which carry no case in either form: lines
-        // with Hangul come back as the words of a line vote, lines wholly of English when
-        // --lang en says so.
+        // Display text, read back through its cells, which carry no case in either form: every
+        // line comes back in automatic mode, lines wholly of English also with --lang en.
         for (const char* form : {"ascii", "unicode"}) {
             SCOPED_TRACE(form);
             const std::string cells =
                 tool + " -f " + form + " forward" + in + " | " + tool + " -f " + form + " back";
-            const std::vector<std::string> want = Lines(sample), votes = Lines(Shell(cells)),
+            const std::vector<std::string> want = Lines(sample), automatic = Lines(Shell(cells)),
                                            english = Lines(Shell(cells + " --lang en"));
-            ASSERT_EQ(votes.size(), want.size());
+            ASSERT_EQ(automatic.size(), want.size());
             ASSERT_EQ(english.size(), want.size());
             for (size_t k = 0; k < want.size(); ++k) {
+                EXPECT_EQ(automatic[k], want[k]);
                 const bool hangul = want[k].find_first_of("\xEA\xEB\xEC\xED") != std::string::npos;
-                EXPECT_EQ(hangul ? votes[k] : english[k], want[k]);
+                if (!hangul) {
+                    EXPECT_EQ(english[k], want[k]);
+                }
             }
         }
     }

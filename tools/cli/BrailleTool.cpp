@@ -55,7 +55,7 @@ Options:
                         number the -f brf pages at the right of their last (or first) line
       --upper           write braille ASCII (-f ascii) in upper case
       --lang auto|ko|en back: read cells that no English sign marks as Korean (ko), English
-                        (en), or by the vote of their words (auto, the default)
+                        (en), or by the evidence of the cells (auto, the default)
   -e, --encoding ENC    the text read and written: utf-8 (the default) or cp949 (EUC-KR and
                         its extension of Korean Windows); braille is UTF-8 or ASCII
   -i, --input FILE      read the lines of FILE; may be given more than once ("-": standard
