@@ -30,6 +30,10 @@ char Fold(char c) {
     return c >= 0x40 && c <= 0x5E ? static_cast<char>(c + 0x20) : c;
 }
 
+// The cells a reading of a line goes through between two looks at the stop signal (reading a
+// word can cost some translations of it).
+constexpr size_t kReaderPoll = 1024;
+
 // The most cells of a Korean word (with its marks) that KoreanFollows weighs.
 constexpr size_t kLongestKoreanWord = 48;
 
@@ -515,7 +519,7 @@ void Reader::KoreanWord(size_t& i) {
 std::string Reader::Korean() {
     for (size_t i = 0, polled = 0; i < cells_.size();) {
         // A stop ends the reading (its result is then not used).
-        if (i >= polled + kStopPollStride) {
+        if (i >= polled + kReaderPoll) {
             if (reader_.Stopped()) break;
             polled = i;
         }
@@ -533,7 +537,7 @@ std::string Reader::Korean() {
 std::string Reader::English() {
     englishLine_ = true;
     for (size_t i = 0, polled = 0; i < cells_.size();) {
-        if (i >= polled + kStopPollStride) {
+        if (i >= polled + kReaderPoll) {
             if (reader_.Stopped()) break;
             polled = i;
         }
@@ -1317,7 +1321,11 @@ CellResult CCellReader::Read(const char* cells, size_t n, CellLanguage language,
             const bool cr = !line.empty() && line.back() == '\r';
             if (cr) line.pop_back();
             if (stop.Requested()) return CellResult::kStopped;
-            if (!line.empty()) result += Text(LineCode(line, language));
+            if (!line.empty()) {
+                const std::string code = LineCode(line, language);
+                if (stop.Requested()) return CellResult::kStopped;
+                result += Text(code);
+            }
             if (cr) result += '\r';
             if (i < n) result += '\n';
             line.clear();
