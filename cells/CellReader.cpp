@@ -152,6 +152,9 @@ private:
         }
         return nullptr;
     }
+    // True when the Hangul that the cells from i to the end of the word read as looks like
+    // Korean text (CCellReader::Unlikely).
+    bool LooksKorean(size_t i);
     // True when the cells from i to the end of the word read as a Korean word, marks after it
     // aside.
     bool KoreanFollows(size_t i);
@@ -199,6 +202,16 @@ bool Reader::KoreanFollows(size_t i) {
         }
     }
     return IsKoreanWord(cells_.substr(i, end - i));
+}
+
+bool Reader::LooksKorean(size_t i) {
+    std::string code;
+    for (size_t k = i; k < cells_.size() && !IsGap(cells_[k]); ++k) {
+        const BYTE b = HangulCellOf(cells_[k]);
+        if (b == 0) break;
+        code += static_cast<char>(b);
+    }
+    return reader_.LooksLikeText(code);
 }
 
 void Reader::Number(size_t& i, Column column) {
@@ -316,7 +329,7 @@ void Reader::EnglishPassage(size_t& i) {
         }
         // A hyphen joins Korean to the English before it, where no bracket is open.
         if (c == '-' && parens_ == 0 && !englishLine_ && i > WordStartOf(i) && !WordEnd(i + 1) &&
-            KoreanFollows(i + 1)) {
+            KoreanFollows(i + 1) && LooksKorean(i + 1)) {
             flush(i);
             Emit(kHyphen);
             ++i;
@@ -488,6 +501,13 @@ void Reader::KoreanWord(size_t& i) {
             ++i;
             continue;
         }
+        if (marks_ && c == '4' && i > 0 &&
+            IsHangulCell(static_cast<BYTE>(HangulCellOf(At(i + 1))))) {
+            // A full stop between two sentences written without a blank.
+            Emit(kFullStop);
+            ++i;
+            continue;
+        }
         if (marks_) {
             // Brackets take the forms of braces where their content needs it: read as brackets,
             // the likelier.
@@ -616,6 +636,10 @@ bool CCellReader::IsKoreanWord(const std::string& cells) {
     std::vector<BYTE> again(16 * ksc.size() + 1, 0);
     m_front.m_cTranslate.Translate(ksc.c_str(), again.data(), again.size());
     return code == reinterpret_cast<const char*>(again.data());
+}
+
+bool CCellReader::LooksLikeText(const std::string& code) {
+    return Unlikely(Text(code)) == 0;
 }
 
 bool CCellReader::Stopped() const {
@@ -749,6 +773,20 @@ int CCellReader::UnseenTriples(const std::string& text) {
     return unseen;
 }
 
+namespace {
+
+// The syllables that begin the particles written after a word (을 를 은 는 이 가 에 의 로 와
+// 과 도 만).
+bool IsParticle(uint32_t u) {
+    static const char32_t kParticles[] = U"을를은는이가에의로와과도만";
+    for (char32_t p : kParticles) {
+        if (p != 0 && u == p) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int CCellReader::Unlikely(const std::string& text) {
     int unlikely = UnseenTriples(text);
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
@@ -780,6 +818,15 @@ int CCellReader::Unlikely(const std::string& text) {
         if (u == '\'' && i >= 1 && s[i - 1] == '-' && (i == 1 || s[i - 2] == ' ') &&
             (i + 1 >= text.size() || s[i + 1] == ' '))
             ++unlikely;
+        // A particle straight after an opening bracket or a hyphen (it ends a word), or a blank
+        // after an opening bracket.
+        if ((u == '(' || u == '-') && i + 3 < text.size() + 1) {
+            uint32_t next = 0;
+            if (i + 1 < text.size() && DecodeUtf8Char(s + i + 1, text.size() - i - 1, next) > 0 &&
+                IsParticle(next))
+                ++unlikely;
+            if (u == '(' && i + 1 < text.size() && s[i + 1] == ' ') ++unlikely;
+        }
         // A quotation mark between blanks: rarer than the mark that shares its cells (< >).
         if ((u == '\'' || u == '"') && (i == 0 || s[i - 1] == ' ') &&
             (i + 1 >= text.size() || s[i + 1] == ' '))

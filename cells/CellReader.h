@@ -50,6 +50,8 @@ public:
     // inKorean: a word of an English passage in Korean text, whose marks may take Korean forms.
     std::string EnglishToken(const std::string& cells, bool inKorean);
 
+    // True when the text of braille code has no flaw of Unlikely.
+    bool LooksLikeText(const std::string& code);
     // True when the front end's stop signal asks the call to end.
     bool Stopped() const;
 
