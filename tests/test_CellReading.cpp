@@ -172,14 +172,14 @@ std::string Licences() {
 
 // Real text, line by line, through its cells and back in automatic mode at grade 1 (the share
 // printed at both grades). Measured: the licence prose 98.9 % (1,524 of 1,541 lines), the FAQ
-// 86.0 % (2,481 of 2,885); the floors keep those from falling. docs/cells.md lists what the
+// 87.1 % (2,512 of 2,885); the floors keep those from falling. docs/cells.md lists what the
 // lines that differ lose.
 TEST_F(CellReading, ReadsRealTextBack) {
     const struct {
         const char* name;
         std::string text;
         double floor;
-    } corpora[] = {{"licence prose", Licences(), 0.98}, {"Korean Debian FAQ", FaqText(), 0.85}};
+    } corpora[] = {{"licence prose", Licences(), 0.98}, {"Korean Debian FAQ", FaqText(), 0.86}};
     for (const auto& c : corpora) {
         if (c.text.empty()) {
             std::printf("%s: not installed\n", c.name);
