@@ -79,12 +79,14 @@ int CheckCall(const braille* b, const void* in, size_t& len, const void* out, si
     return CheckInput(in, len);
 }
 
-// The length is checked before a byte is read.
-int CheckText(const char* text, size_t len, size_t* chars, const CStopSignal& stop) {
+// The length is checked before a byte is read. A zero byte is the error zero.
+int CheckText(const char* text, size_t len, size_t* chars, const CStopSignal& stop,
+              int zero = BRAILLE_ETEXT) {
     if (len > kMaxText) return BRAILLE_ETOOBIG;
     const bool wellFormed = WellFormedUtf8(text, len, chars, &stop) == len;
     if (stop.Requested()) return BRAILLE_ESTOPPED;
-    if (!wellFormed || HoldsZero(text, len, stop)) return BRAILLE_ETEXT;
+    if (!wellFormed) return BRAILLE_ETEXT;
+    if (HoldsZero(text, len, stop)) return zero;
     if (stop.Requested()) return BRAILLE_ESTOPPED;
     if (*chars > kMaxChars) return BRAILLE_ETOOBIG;
     return 0;
@@ -281,12 +283,9 @@ int braille_read_cells(braille_t* b, const char* cells, size_t len, int language
         return BRAILLE_EINVAL;
     CStopScope call(Stop(*b));
     if (const int e = CheckCall(b, cells, len, out, size)) return e;
-    if (len > kMaxText) return BRAILLE_ETOOBIG;
     size_t chars = 0;
-    const bool wellFormed = WellFormedUtf8(cells, len, &chars, &Stop(*b)) == len;
-    if (Stop(*b).Requested()) return BRAILLE_ESTOPPED;
-    if (!wellFormed) return BRAILLE_ETEXT;
-    if (chars > kMaxChars) return BRAILLE_ETOOBIG;
+    // A zero byte is no cell.
+    if (const int e = CheckText(cells, len, &chars, Stop(*b), BRAILLE_ECELLS)) return e;
     return Guarded([&] {
         static constexpr CellLanguage kLanguages[] = {CellLanguage::kAuto, CellLanguage::kKorean,
                                                       CellLanguage::kEnglish};

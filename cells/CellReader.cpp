@@ -574,49 +574,6 @@ std::string Reader::English() {
 // Of the words of a line, how many read as Korean and how many as not.
 }  // namespace
 
-int CCellReader::KoreanScore(const std::string& display) {
-    int score = 0;
-    size_t i = 0;
-    while (i < display.size()) {
-        while (i < display.size() && IsGap(display[i])) ++i;
-        size_t end = i;
-        bool upper = false;
-        while (end < display.size() && !IsGap(display[end])) {
-            upper = upper || (display[end] >= 'A' && display[end] <= 'Z');
-            ++end;
-        }
-        std::string word;
-        // The word without the Korean forms of quotation marks and brackets.
-        for (size_t k = i; k < end; ++k) {
-            if (display[k] != '-') word += Fold(display[k]);
-        }
-        if (word.size() > 2 && word.compare(0, 2, ",8") == 0) word.erase(0, 2);
-        if (word.size() > 1 && word[0] == '8') word.erase(0, 1);
-        if (word.size() > 2 && word.compare(word.size() - 2, 2, "0'") == 0) word.pop_back();
-        for (bool more = true; more && word.size() > 1;) {
-            more = std::string("4\"86").find(word.back()) != std::string::npos;
-            if (more) word.pop_back();
-            if (word.size() > 2 && word.compare(word.size() - 2, 2, "\"1") == 0) {
-                word.resize(word.size() - 2);
-                more = true;
-            }
-        }
-        if (upper) {
-            score -= 2;
-        } else if (word[0] == '#') {
-            // The mark between the digits of a number tells the language around it.
-            const size_t mark = word.find_first_not_of("abcdefghij", 1);
-            if (mark != std::string::npos && (word[mark] == '.' || word[mark] == '\'')) {
-                score += word[mark] == '.' ? -2 : 2;
-            }
-        } else if (!word.empty()) {
-            score += IsKoreanWord(word) ? 1 : -1;
-        }
-        i = end;
-    }
-    return score;
-}
-
 bool CCellReader::IsKoreanWord(const std::string& cells) {
     if (cells.empty()) return false;
     std::string code;
@@ -654,18 +611,7 @@ std::string CCellReader::Text(const std::string& code) {
 }
 
 bool CCellReader::Gives(const std::string& text, const std::string& display) {
-    m_spent += 4 * (text.size() + 1);
-    m_front.Utf8ToKsc(text.data(), text.size(), m_ksc, nullptr);
-    size_t chars = 0;
-    WellFormedUtf8(text.data(), text.size(), &chars);
-    if (!m_front.ForwardKsc(m_ksc, chars, m_code, nullptr)) return false;
-    m_front.ReadDisplay(reinterpret_cast<const BYTE*>(m_code.data()), m_code.size(), m_display,
-                        nullptr);
-    if (m_display.size() != display.size()) return false;
-    for (size_t i = 0; i < display.size(); ++i) {
-        if (Fold(m_display[i]) != Fold(display[i])) return false;
-    }
-    return true;
+    return FirstDifference(text, display) == std::string::npos;
 }
 
 namespace {
@@ -1028,6 +974,28 @@ std::vector<std::pair<size_t, size_t>> Words(const std::string& s) {
     return words;
 }
 
+// Code cut at its words: gap, word, gap ... word, gap (word k at 1 + 2k); empty when the code
+// has not count words.
+std::vector<std::string> CutAtWords(const std::string& code, size_t count) {
+    const auto words = Words(code);
+    std::vector<std::string> parts;
+    if (words.size() != count) return parts;
+    size_t from = 0;
+    for (const auto& w : words) {
+        parts.push_back(code.substr(from, w.first - from));
+        parts.push_back(code.substr(w.first, w.second - w.first));
+        from = w.second;
+    }
+    parts.push_back(code.substr(from));
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string all;
+    for (const std::string& p : parts) all += p;
+    return all;
+}
+
 }  // namespace
 
 size_t CCellReader::FirstDifference(const std::string& text, const std::string& display) {
@@ -1088,30 +1056,15 @@ std::vector<std::string> CCellReader::WordReadings(const std::string& cells) {
 
 std::string CCellReader::Repaired(const std::string& code, const std::string& display) {
     const auto cellWords = Words(display);
-    // The code of each word, where the code has as many words and the same gaps.
-    std::vector<std::string> parts;  // word, gap, word, gap ...
-    {
-        const auto codeWords = Words(code);
-        if (codeWords.size() != cellWords.size() || cellWords.empty()) return code;
-        for (size_t k = 0; k < codeWords.size(); ++k) {
-            const size_t gapEnd = k + 1 < codeWords.size() ? codeWords[k + 1].first : code.size();
-            parts.push_back(
-                code.substr(codeWords[k].first, codeWords[k].second - codeWords[k].first));
-            parts.push_back(code.substr(codeWords[k].second, gapEnd - codeWords[k].second));
-        }
-        parts.insert(parts.begin(), code.substr(0, codeWords[0].first));
-    }
-    const auto join = [&parts] {
-        std::string all;
-        for (const std::string& p : parts) all += p;
-        return all;
-    };
+    if (cellWords.empty()) return code;
+    std::vector<std::string> parts = CutAtWords(code, cellWords.size());
+    if (parts.empty()) return code;
     const auto wordAt = [&cellWords](size_t pos) {
         size_t k = 0;
         while (k + 1 < cellWords.size() && cellWords[k + 1].first <= pos) ++k;
         return k;
     };
-    size_t diff = FirstDifference(Text(join()), display);
+    size_t diff = FirstDifference(Text(Joined(parts)), display);
     for (size_t rounds = 0; diff != std::string::npos && rounds < cellWords.size() && !Spent();
          ++rounds) {
         const size_t k0 = wordAt(diff);
@@ -1125,7 +1078,7 @@ std::string CCellReader::Repaired(const std::string& code, const std::string& di
                  WordReadings(display.substr(w.first, w.second - w.first))) {
                 if (reading == kept) continue;
                 parts[1 + 2 * k] = reading;
-                const size_t d = FirstDifference(Text(join()), display);
+                const size_t d = FirstDifference(Text(Joined(parts)), display);
                 if (d == std::string::npos || (bestDiff != std::string::npos && d > bestDiff)) {
                     best = reading;
                     bestDiff = d;
@@ -1141,26 +1094,13 @@ std::string CCellReader::Repaired(const std::string& code, const std::string& di
         }
         if (!moved) break;
     }
-    return join();
+    return Joined(parts);
 }
 
 std::string CCellReader::Improved(const std::string& code, const std::string& display) {
     const auto cellWords = Words(display);
-    const auto codeWords = Words(code);
-    if (codeWords.size() != cellWords.size()) return code;
-    std::vector<std::string> parts;  // gap, word, gap, word ... gap
-    size_t from = 0;
-    for (const auto& w : codeWords) {
-        parts.push_back(code.substr(from, w.first - from));
-        parts.push_back(code.substr(w.first, w.second - w.first));
-        from = w.second;
-    }
-    parts.push_back(code.substr(from));
-    const auto join = [&parts] {
-        std::string all;
-        for (const std::string& p : parts) all += p;
-        return all;
-    };
+    std::vector<std::string> parts = CutAtWords(code, cellWords.size());
+    if (parts.empty()) return code;
     const size_t n = cellWords.size();
     const auto cellsOf = [&](size_t k) {
         return display.substr(cellWords[k].first, cellWords[k].second - cellWords[k].first);
@@ -1177,7 +1117,9 @@ std::string CCellReader::Improved(const std::string& code, const std::string& di
         }
         return likeliest[k];
     };
-    const auto fits = [&] { return FirstDifference(Text(join()), display) == std::string::npos; };
+    const auto fits = [&] {
+        return FirstDifference(Text(Joined(parts)), display) == std::string::npos;
+    };
     for (size_t k = 0; k < n && !Spent(); ++k) {
         std::string& part = parts[1 + 2 * k];
         int unseen = Unlikely(Text(part));
@@ -1204,7 +1146,7 @@ std::string CCellReader::Improved(const std::string& code, const std::string& di
             parts = kept;
         }
     }
-    return join();
+    return Joined(parts);
 }
 
 bool CCellReader::GivesAfterKorean(const std::string& text, const std::string& cells) {

@@ -86,9 +86,6 @@ private:
     // The cells of a line read as English, word by word.
     std::string EnglishLine(const std::string& display);
 
-    // The Korean reading of a line against its English reading, by the evidence of its words:
-    // positive for Korean.
-    int KoreanScore(const std::string& display);
     // The evidence of the cell model (CellModel.h) for Korean: positive for Korean.
     static int ModelScore(const std::string& display);
     // The UTF-8 text of braille code.
