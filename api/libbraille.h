@@ -70,11 +70,12 @@ typedef struct braille braille_t;
 /* The least priority of the log lines the library writes: to Android's log (liblog) where it
  * was built with it, else to standard error. Lines of a lower priority are dropped. The
  * threshold is process-wide, for handles and the plain functions alike, and may be set from any
- * thread; it starts at BRAILLE_LOG_INFO, which writes every line (the library writes only
- * information lines at present: three for each Hanja it shows). BRAILLE_LOG_WARN or above keeps
- * them out, BRAILLE_LOG_SILENT writes nothing. Returns the threshold before, or BRAILLE_EINVAL
- * (leaving it unchanged) for a level outside BRAILLE_LOG_VERBOSE ... BRAILLE_LOG_SILENT. Needs
- * no handle. */
+ * thread. The library writes only information lines at present: three for each Hanja it shows.
+ * The threshold starts at BRAILLE_LOG_INFO, which writes every line, where the library logs
+ * through liblog (the device), and at BRAILLE_LOG_WARN, which keeps the information lines out,
+ * where it writes to standard error (a desktop build); BRAILLE_LOG_SILENT writes nothing.
+ * Returns the threshold before, or BRAILLE_EINVAL (leaving it unchanged) for a level outside
+ * BRAILLE_LOG_VERBOSE ... BRAILLE_LOG_SILENT. Needs no handle. */
 BRAILLE_API int braille_set_log_level(int level);
 
 /* The library's version, "MAJOR.MINOR.PATCH" (a static string). */

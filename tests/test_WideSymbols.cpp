@@ -271,6 +271,10 @@ TEST_F(WideSymbols, HanjaNeedAnOpenFrontEnd) {
 }
 
 TEST_F(WideSymbols, HanjaLookupLogsThreeLines) {
+    struct Info {
+        int before = braille_set_log_level(BRAILLE_LOG_INFO);
+        ~Info() { braille_set_log_level(before); }
+    } info;
     char code[2] = {'\xCA', '\xA1'};
     StderrCapture capture;
     EXPECT_EQ(tm.getHanjaString(code), 0xAC00);
@@ -308,7 +312,10 @@ TEST(LogLevel, ThresholdKeepsLowerPrioritiesOut) {
         EXPECT_GT(braille_display(b, code, static_cast<size_t>(n), display, sizeof display), 0);
         return capture.Lines().size();
     };
-    EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_WARN), BRAILLE_LOG_INFO);
+    // Through liblog every line at start, as the device expects; to standard error warnings
+    // and above.
+    EXPECT_EQ(linesOfDisplay(), BRAILLE_LOG_DEFAULT == BRAILLE_LOG_INFO ? 3u : 0u);
+    EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_WARN), BRAILLE_LOG_DEFAULT);
     EXPECT_EQ(linesOfDisplay(), 0u);
     EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_VERBOSE - 1), BRAILLE_EINVAL);
     EXPECT_EQ(braille_set_log_level(BRAILLE_LOG_SILENT + 1), BRAILLE_EINVAL);

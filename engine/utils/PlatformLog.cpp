@@ -11,7 +11,14 @@ static_assert(ANDROID_LOG_INFO == kLogInfo && ANDROID_LOG_SILENT == 8,
 #endif
 
 namespace {
-std::atomic<int> g_threshold{kLogInfo};
+// Every line where the platform log takes them, as the device expects; warnings and above where
+// they go to standard error, the terminal of whoever runs the host.
+#ifdef BRAILLE_HAVE_LIBLOG
+constexpr int kLogDefault = kLogInfo;
+#else
+constexpr int kLogDefault = kLogWarn;
+#endif
+std::atomic<int> g_threshold{kLogDefault};
 }  // namespace
 
 int PlatformLogSetThreshold(int priority) {

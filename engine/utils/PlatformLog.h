@@ -4,8 +4,9 @@
 #ifndef BRAILLE_ENGINE_UTILS_PLATFORMLOG_H
 #define BRAILLE_ENGINE_UTILS_PLATFORMLOG_H
 
-// Information priority, as the platform log numbers it.
+// Information and warning priorities, as the platform log numbers them.
 constexpr int kLogInfo = 4;
+constexpr int kLogWarn = 5;
 
 #if defined(__GNUC__)
 #define BRAILLE_PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
@@ -13,7 +14,8 @@ constexpr int kLogInfo = 4;
 #define BRAILLE_PRINTF_LIKE(f, a)
 #endif
 
-// Sets the least priority that is written (process-wide, any thread; kLogInfo at start) and
+// Sets the least priority that is written (process-wide, any thread; at start
+// kLogInfo where the library logs through liblog, kLogWarn where it writes to standard error) and
 // returns the one before.
 int PlatformLogSetThreshold(int priority);
 

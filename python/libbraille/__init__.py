@@ -177,8 +177,10 @@ LOG_VERBOSE, LOG_DEBUG, LOG_INFO, LOG_WARN, LOG_ERROR, LOG_SILENT = 2, 3, 4, 5, 
 
 def set_log_level(level):
     """Sets the least priority of the library's log lines that are written (to Android's log or
-    standard error), for the whole process, and returns the one before. LOG_INFO (the start)
-    writes every line, three for each Hanja shown; LOG_WARN keeps them out."""
+    standard error), for the whole process, and returns the one before. LOG_INFO writes every
+    line, three for each Hanja shown; LOG_WARN keeps them out. A library that writes to standard
+    error (built without liblog, as the Debian package's is) starts at LOG_WARN, one built with
+    liblog at LOG_INFO."""
     level = _option(level, "level", LOG_VERBOSE, LOG_SILENT)
     return _check(_set_log_level(level), set_log_level)
 

@@ -58,9 +58,13 @@ public final class BrailleHostTest {
         checkEquals("1.0.3", Braille.getRevision(), "getRevision");
     }
 
-    /** The log threshold: WARN keeps the Hanja lines out; a level outside 2..8 is refused. */
+    /**
+     * The log threshold: INFO at start through liblog, WARN on standard error; a level outside
+     * 2..8 is refused.
+     */
     private static void logLevel() {
-        checkEquals(4, Braille.setLogLevel(5), "the threshold starts at INFO");
+        int start = Integer.parseInt(System.getProperty("braille.logDefault", "4"));
+        checkEquals(start, Braille.setLogLevel(5), "the threshold at start");
         checkEquals(-1, Braille.setLogLevel(1), "a level below VERBOSE is refused");
         checkEquals(5, Braille.setLogLevel(4), "the refused level left WARN in place");
     }

@@ -89,8 +89,12 @@ def test_wrap_same_as_tool(tool, grade, cells):
 
 
 def test_log_level(capfd):
+    # INFO at start through liblog, as the device expects; WARN where the log is standard error.
+    start = int(os.environ.get("BRAILLE_LOG_DEFAULT", libbraille.LOG_INFO))
     t = libbraille.Translator()
-    assert libbraille.set_log_level(libbraille.LOG_WARN) == libbraille.LOG_INFO
+    t.cells("漢字")
+    assert ("iHanjaCode" in capfd.readouterr().err) == (start == libbraille.LOG_INFO)
+    assert libbraille.set_log_level(libbraille.LOG_WARN) == start
     t.cells("漢字")
     assert capfd.readouterr().err == ""
     assert libbraille.set_log_level(libbraille.LOG_INFO) == libbraille.LOG_WARN
