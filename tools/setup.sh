@@ -1,36 +1,80 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, when it is missing (Debian; as root).
+# Installs what a piece of work needs, when it is missing (Debian; as root with apt-get).
+#   tools/setup.sh build         the library and the braille command: CMake, make, g++
+#   tools/setup.sh [test]        what build needs and what the test suites need (the default)
+#   tools/setup.sh --list SET    prints the packages of SET (build or test), one per line
+# The WebAssembly and Windows scripts (tools/build-web.sh, test-web.sh, build-windows.sh,
+# test-windows.sh) install their own packages.
 set -euo pipefail
+
+list=0
+if [[ ${1:-} == --list ]]; then
+  list=1
+  shift
+fi
+set_name=${1:-test}
+case $set_name in
+  build | test) ;;
+  *)
+    echo "usage: tools/setup.sh [--list] [build|test]" >&2
+    exit 64
+    ;;
+esac
 
 have() { compgen -G "$1" >/dev/null; }
 
+# need PACKAGE PATH...: PACKAGE is missing unless every PATH (a glob) exists.
+packages=()
 missing=()
-have /usr/bin/cmake || missing+=(cmake)
-have /usr/bin/make || missing+=(make)
-have /usr/bin/g++ || missing+=(g++)
-have /usr/bin/clang++ || missing+=(clang)
-have "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-*.a" || missing+=(libclang-rt-dev)
-have /usr/include/gtest/gtest.h || missing+=(libgtest-dev)
-have /usr/bin/python3 || missing+=(python3)
-# The Python package's tests.
-have "/usr/lib/python3/dist-packages/pytest" || missing+=(python3-pytest)
-# The install and package tests: pkg-config, and CPack's Debian generator (dpkg-shlibdeps, file).
-have /usr/bin/pkg-config || missing+=(pkgconf)
-have /usr/bin/dpkg-shlibdeps || missing+=(dpkg-dev)
-have /usr/bin/file || missing+=(file)
-{ have "/usr/lib/jvm/*/include/jni.h" && command -v javac >/dev/null; } || missing+=(default-jdk-headless)
-have /usr/share/dict/american-english || missing+=(wamerican)
-have /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz || missing+=(debian-faq-ko)
-have /usr/share/unicode/Unihan_Readings.txt.bz2 || missing+=(unicode-data)
-have /usr/include/android/android/log.h || missing+=(android-liblog-dev)
-have /usr/include/benchmark/benchmark.h || missing+=(libbenchmark-dev)
-have /usr/include/liblouis/liblouis.h || missing+=(liblouis-dev)
-# The 32-bit ARM build and its run under qemu (GoogleTest built from its sources); the memory
-# check.
-have /usr/bin/arm-linux-gnueabihf-g++ || missing+=(g++-arm-linux-gnueabihf)
-have /usr/bin/qemu-arm || missing+=(qemu-user)
-have /usr/src/googletest/CMakeLists.txt || missing+=(googletest)
-have /usr/bin/valgrind || missing+=(valgrind)
+need() {
+  local package=$1 path
+  shift
+  packages+=("$package")
+  for path in "$@"; do
+    if ! have "$path"; then
+      missing+=("$package")
+      return
+    fi
+  done
+}
+
+# The build of the library and the command.
+need cmake /usr/bin/cmake
+need make /usr/bin/make
+need g++ /usr/bin/g++
+
+if [[ $set_name == test ]]; then
+  need clang /usr/bin/clang++
+  need libclang-rt-dev "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-*.a"
+  need libgtest-dev /usr/include/gtest/gtest.h
+  need python3 /usr/bin/python3
+  # The Python package's tests.
+  need python3-pytest "/usr/lib/python3/dist-packages/pytest"
+  # The install and package tests: pkg-config, and CPack's Debian generator (dpkg-shlibdeps,
+  # file).
+  need pkgconf /usr/bin/pkg-config
+  need dpkg-dev /usr/bin/dpkg-shlibdeps
+  need file /usr/bin/file
+  need default-jdk-headless "/usr/lib/jvm/*/include/jni.h" /usr/bin/javac
+  # Real text for the round-trip, reading and benchmark tests; the Hanja table's source.
+  need wamerican /usr/share/dict/american-english
+  need debian-faq-ko /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz
+  need unicode-data /usr/share/unicode/Unihan_Readings.txt.bz2
+  need android-liblog-dev /usr/include/android/android/log.h
+  need libbenchmark-dev /usr/include/benchmark/benchmark.h
+  need liblouis-dev /usr/include/liblouis/liblouis.h
+  # The 32-bit ARM build and its run under qemu (GoogleTest built from its sources); the memory
+  # check.
+  need g++-arm-linux-gnueabihf /usr/bin/arm-linux-gnueabihf-g++
+  need qemu-user /usr/bin/qemu-arm
+  need googletest /usr/src/googletest/CMakeLists.txt
+  need valgrind /usr/bin/valgrind
+fi
+
+if [[ $list -eq 1 ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 # The cross C library has no iconv modules; those of Debian's libc6:armhf are unpacked (not
 # installed: its C library would take the cross one's place under qemu) for the ARM tests.
@@ -62,7 +106,7 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if ! have "$armhf_gconv/gconv-modules" && [ "$(id -u)" -eq 0 ]; then
+if [[ $set_name == test ]] && ! have "$armhf_gconv/gconv-modules" && [ "$(id -u)" -eq 0 ]; then
   echo "setup: unpacking the ARM iconv modules into $armhf_gconv" >&2
   unpack_armhf_gconv || echo "setup: no ARM iconv modules: the ARM iconv check is skipped" >&2
 fi

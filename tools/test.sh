@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build with g++, an address + undefined-behaviour
-# sanitizer build with clang, which also takes the library's own standard-error log in place of
-# liblog, the thread tests under the thread sanitizer, every fuzz target for 10 s, the
-# library and its tests built for 32-bit ARM and run under qemu, the library built for
-# WebAssembly with its page tested in headless Chromium, and the Windows recovery program, built
-# with mingw-w64 and tested under wine. Logs go to build*/test.log.
+# Installs what the tests need (tools/setup.sh test), then builds and runs every test: a normal
+# build with g++, an address + undefined-behaviour sanitizer build with clang, which also takes
+# the library's own standard-error log in place of liblog, the thread tests under the thread
+# sanitizer, every fuzz target for 10 s, the library and its tests built for 32-bit ARM and run
+# under qemu, the library built for WebAssembly with its page tested in headless Chromium, and
+# the Windows recovery program, built with mingw-w64 and tested under wine. Logs go to
+# build*/test.log.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh" || exit 1
+"$root/tools/setup.sh" test || exit 1
 
 . "$root/tools/suite.sh"
 
