@@ -55,6 +55,10 @@ if [[ $set_name == test ]]; then
   need pkgconf /usr/bin/pkg-config
   need dpkg-dev /usr/bin/dpkg-shlibdeps
   need file /usr/bin/file
+  # The packages' checks: lintian, the manual page made with help2man and read with man.
+  need lintian /usr/bin/lintian
+  need help2man /usr/bin/help2man
+  need man-db /usr/bin/man
   need default-jdk-headless "/usr/lib/jvm/*/include/jni.h" /usr/bin/javac
   # Real text for the round-trip, reading and benchmark tests; the Hanja table's source.
   need wamerican /usr/share/dict/american-english

@@ -54,7 +54,8 @@ Options:
       --page-numbers[=bottom|top]
                         number the -f brf pages at the right of their last (or first) line
       --upper           write braille ASCII (-f ascii) in upper case
-      --lang auto|ko|en back: read cells that no English sign marks as Korean (ko), English
+      --lang auto|ko|en
+                        back: read cells that no English sign marks as Korean (ko), English
                         (en), or by the evidence of the cells (auto, the default)
   -e, --encoding ENC    the text read and written: utf-8 (the default) or cp949 (EUC-KR and
                         its extension of Korean Windows); braille is UTF-8 or ASCII
