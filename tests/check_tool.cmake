@@ -1,7 +1,8 @@
 # Fails unless the braille command is built on the public interface alone: every file in SOURCES
 # includes (with quotes) only libbraille.h and the command's own headers, the program TOOL needs
-# libbraille.so, and it holds none of the library's functions itself.
-# cmake -DSOURCES=... -DTOOL=... -DREADELF=... [-DNM=...] -P check_tool.cmake
+# the library by its soname SONAME (libbraille.so.1, or libbraille.so in the device's layout),
+# and it holds none of the library's functions itself.
+# cmake -DSOURCES=... -DTOOL=... -DSONAME=... -DREADELF=... [-DNM=...] -P check_tool.cmake
 file(GLOB files "${SOURCES}/*.cpp" "${SOURCES}/*.h")
 if(NOT files)
   message(FATAL_ERROR "no sources in ${SOURCES}")
@@ -26,8 +27,9 @@ execute_process(COMMAND "${READELF}" -d "${TOOL}" OUTPUT_VARIABLE dynamic RESULT
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${READELF} -d ${TOOL} failed")
 endif()
-if(NOT dynamic MATCHES "\\(NEEDED\\)[^\n]*\\[libbraille\\.so\\]")
-  message(FATAL_ERROR "${TOOL} does not need libbraille.so:\n${dynamic}")
+string(REPLACE "." "\\." soname_pattern "${SONAME}")
+if(NOT dynamic MATCHES "\\(NEEDED\\)[^\n]*\\[${soname_pattern}\\]")
+  message(FATAL_ERROR "${TOOL} does not need ${SONAME}:\n${dynamic}")
 endif()
 
 if(NM)

@@ -11,7 +11,8 @@
 # The iconv cross-check needs ARM iconv modules, which the cross C library lacks: those of
 # libc6:armhf, unpacked (not installed) into $BRAILLE_ARM_GCONV_PATH (default
 # /usr/local/lib/arm-linux-gnueabihf/gconv, where tools/setup.sh puts them). Without them that
-# check is skipped. The JNI layer and its tests are built from the host JDK's headers.
+# check is skipped. The JNI layer and its tests are built from the host JDK's headers. The
+# library has the device's layout: the one file libbraille.so, soname libbraille.so.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -51,4 +52,5 @@ done
 . "$root/tools/suite.sh"
 run_suite "32-bit ARM (arm-linux-gnueabihf, qemu-arm)" "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake" "${jni[@]}" \
-  -DBRAILLE_WITH_LIBLOG=OFF -DBRAILLE_BUILD_BENCH=OFF -DBRAILLE_TEST_GCONV_PATH="$gconv"
+  -DBRAILLE_WITH_LIBLOG=OFF -DBRAILLE_BUILD_BENCH=OFF -DBRAILLE_VERSIONED_SONAME=OFF \
+  -DBRAILLE_TEST_GCONV_PATH="$gconv"
