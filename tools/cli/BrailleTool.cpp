@@ -63,6 +63,7 @@ Options:
                         input)
   -o, --output FILE     write to FILE ("-": standard output); inputs of 4 MB or more
                         then show their progress on standard error when it is a terminal
+  -a, --text            read every input as text, also one that looks binary
   -v, --verbose         let the library's log lines through to standard error
   -h, --help            show this help
       --version         show the version of braille and libbraille
@@ -97,11 +98,18 @@ braille code (the reading skips it, a byte 80 or more with the byte after it). C
 back as a best effort: what they cannot tell apart is not reported. The library's log lines
 (three for each Hanja) are kept back unless -v is given.
 
+An input (a file, standard input) that looks binary is not translated: one message names
+it, and the next input is read. It looks binary when its first 64 KB (what a pipe holds
+ready) have a NUL byte, or when one byte in ten is a control byte that text does not hold
+(tab, the line breaks, form feed, escape and 7F are text); UTF-16 text, which is not read
+either, is named as such. -a reads it as text. Each input shows at most 20 messages (the words of TEXT are one input),
+then the count of the rest; the hints said once are shown besides.
+
 A line longer than 64 MiB is reported, skipped and written as an empty line.
 
-Exit status: 0 on success; 64 for a bad command line; 65 when bad input was reported; 66
-when an input file cannot be opened; 71 when memory ran out for a line; 73 when the output
-file cannot be created; 74 on a read or write error.
+Exit status: 0 on success; 64 for a bad command line; 65 when bad input was reported (an
+input not translated too); 66 when an input file cannot be opened; 71 when memory ran out for
+a line; 73 when the output file cannot be created; 74 on a read or write error.
 )";
 
 std::string Hex2(unsigned b) {
