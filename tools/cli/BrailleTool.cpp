@@ -102,8 +102,9 @@ An input (a file, standard input) that looks binary is not translated: one messa
 it, and the next input is read. It looks binary when its first 64 KB (what a pipe holds
 ready) have a NUL byte, or when one byte in ten is a control byte that text does not hold
 (tab, the line breaks, form feed, escape and 7F are text); UTF-16 text, which is not read
-either, is named as such. -a reads it as text. Each input shows at most 20 messages (the words of TEXT are one input),
-then the count of the rest; the hints said once are shown besides.
+either, is named as such. -a reads it as text. Each input shows at most 20 messages (the
+words of TEXT are one input), then the count of the rest; the hints said once are shown
+besides.
 
 A line longer than 64 MiB is reported, skipped and written as an empty line.
 
