@@ -630,6 +630,14 @@ TEST(ToolBinary, IsReportedOnceAndNotTranslated) {
         EXPECT_LE(Lines(read.err).size(), kMaxMessages + 1) << read.err;
         EXPECT_EQ(read.err.find("looks like"), std::string::npos);
     }
+
+    // Braille ASCII, a fifth of it the separator 7F, is text.
+    std::string ascii, back;
+    for (int k = 0; k < 40; ++k) ascii += "0,i#ahn\x7Fz\n\x7F\x7F\n", back += "I18n은\n\n";
+    std::ofstream(binary, std::ios::binary | std::ios::trunc) << ascii;
+    const ToolRun separators = Tool({"-f", "ascii", "back", "-i", binary});
+    EXPECT_EQ(separators.status, kExitOk) << separators.err;
+    EXPECT_EQ(separators.out, back);
     unlink(text.c_str());
     unlink(binary.c_str());
 }
