@@ -15,6 +15,7 @@
 #include "BrailleTool.h"
 #include "Brf.h"
 #include "CellText.h"
+#include "InputSample.h"
 #include "Pipeline.h"
 #include "StringUtils.h"
 #include "TestFaq.h"
@@ -38,6 +39,13 @@ ToolRun Tool(const std::vector<std::string>& args, const std::string& input = ""
 
 std::string Hex(unsigned b) {
     return RenderHex(std::string(1, static_cast<char>(b)));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 struct ModeCase {
@@ -220,9 +228,9 @@ TEST(ToolNotes, DecomposedCharactersAreNotedNotFaults) {
 INSTANTIATE_TEST_SUITE_P(
     Text, ToolLineFaults,
     ::testing::Values(
-        // Invalid UTF-8 and a NUL inside a line: U+FFFD, a blank each; the rest translated and
-        // the lines around it too.
-        LineCase{{"-f", "hex"},
+        // Invalid UTF-8 and a NUL inside a line (read as text, a NUL makes it binary): U+FFFD,
+        // a blank each; the rest translated and the lines around it too.
+        LineCase{{"--text", "-f", "hex"},
                  std::string("가\n가\xC3(나") + '\0' + "다\xFF\n가\n",
                  "A4\nA4 20 87 E3 20 E9 20\nA4\n",
                  InputErrors({{2, "invalid UTF-8 byte C3 at column 2: read as U+FFFD, a blank"},
@@ -496,6 +504,195 @@ TEST(Tool, ReadsTheLinesOfAFile) {
     unlink(path.c_str());
 }
 
+// Text as UTF-16 bytes in either byte order.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string out;
+    for (char16_t u : text) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+// Bytes of a fixed pseudo-random sequence without NUL.
+std::string NoiseWithoutNul(size_t n) {
+    std::string out;
+    uint32_t x = 12345;
+    while (out.size() < n) {
+        x = x * 1103515245u + 12345u;
+        const char b = static_cast<char>(x >> 24);
+        if (b != 0) out += b;
+    }
+    return out;
+}
+
+// What the leading bytes of an input look like: text in UTF-8 or CP949 (braille ASCII's
+// separator 7F, form feeds, escapes, Latin letters of another code page and a few stray
+// controls among it), binary (a NUL, or many control bytes), or UTF-16.
+TEST(InputSample, TellsTextFromBinaryAndUtf16) {
+    struct Case {
+        const char* what;
+        std::string sample;
+        Encoding encoding;
+        InputLook::Kind kind;
+    };
+    std::string controls;
+    for (int k = 0; k < 3000; ++k) controls += static_cast<char>(k % 2 == 0 ? 0x01 + k % 6 : 0x1C);
+    std::string words;  // 32-bit integers: zero bytes in every unit
+    for (uint32_t k = 1; k <= 200; ++k) words += std::string(reinterpret_cast<char*>(&k), 4);
+    const Case cases[] = {
+        {"empty", "", Encoding::kUtf8, InputLook::kText},
+        {"UTF-8", "점자 braille 123\n한글\n", Encoding::kUtf8, InputLook::kText},
+        {"CP949 read as UTF-8", "\xC1\xA1\xC0\xDA \xC1\xA4\xBA\xB8\n", Encoding::kUtf8,
+         InputLook::kText},
+        {"UTF-8 read as CP949", "점자 한글\n", Encoding::kCp949, InputLook::kText},
+        {"braille ASCII separators", "0,i#ahn\x7Fz\n\x7F\x7F\x7F\x7F\x7F\x7F\n", Encoding::kUtf8,
+         InputLook::kText},
+        {"BRF", "\f.S5.\r\n#A\r\n\f", Encoding::kUtf8, InputLook::kText},
+        {"escapes, tabs, BEL, BS", "\x1B[1mbold\x1B[0m\tx\b\a\v\n", Encoding::kUtf8,
+         InputLook::kText},
+        {"Latin-1",
+         "\xC7"
+         "a a \xE9t\xE9 tr\xE8s \xE9l\xE9gant, \xE0 c\xF4t\xE9 de la for\xEAt\n",
+         Encoding::kUtf8, InputLook::kText},
+        {"three stray controls",
+         "a\x01"
+         "b\x02"
+         "c\x03\n",
+         Encoding::kUtf8, InputLook::kText},
+        {"a character cut at the end", "점자\xEC\xA0", Encoding::kUtf8, InputLook::kText},
+        {"control bytes", controls, Encoding::kUtf8, InputLook::kControl},
+        {"noise without NUL", NoiseWithoutNul(65536), Encoding::kUtf8, InputLook::kControl},
+        {"a NUL", std::string("abc\0def", 7), Encoding::kUtf8, InputLook::kNul},
+        {"integers", words, Encoding::kUtf8, InputLook::kNul},
+        {"UTF-16LE with its mark", Utf16(u"\uFEFF점자", false), Encoding::kUtf8, InputLook::kUtf16},
+        {"UTF-16BE with its mark", Utf16(u"\uFEFF점자", true), Encoding::kUtf8, InputLook::kUtf16},
+        {"UTF-16LE", Utf16(u"점자 abc\n한글\n", false), Encoding::kUtf8, InputLook::kUtf16},
+        {"UTF-16BE", Utf16(u"점자 abc\n한글\n", true), Encoding::kCp949, InputLook::kUtf16},
+    };
+    for (const Case& c : cases) {
+        const InputLook look = LookAtSample(c.sample, c.encoding);
+        EXPECT_EQ(look.kind, c.kind) << c.what << ": " << look.odd << " of " << look.looked;
+    }
+    EXPECT_TRUE(LookAtSample(Utf16(u"점자 abc\n", true), Encoding::kUtf8).bigEndian);
+    EXPECT_FALSE(LookAtSample(Utf16(u"점자 abc\n", false), Encoding::kUtf8).bigEndian);
+    const InputLook counted = LookAtSample(controls, Encoding::kUtf8);
+    EXPECT_EQ(counted.odd, 3000u);
+    EXPECT_EQ(counted.looked, 3000u);
+    // The first NUL, its column in characters of the encoding.
+    for (const auto& at : {std::make_pair(std::string("one\ntwo\n가나다abc"), Encoding::kUtf8),
+                           std::make_pair(std::string("one\ntwo\n\xB0\xA1\xB3\xAA\xB4\xD9"
+                                                      "abc"),
+                                          Encoding::kCp949)}) {
+        const InputLook look = LookAtSample(at.first + '\0' + "\n\n" + '\0', at.second);
+        EXPECT_EQ(look.kind, InputLook::kNul);
+        EXPECT_EQ(look.line, 3u);
+        EXPECT_EQ(look.column, 7u);
+    }
+}
+
+// An input that looks binary gives one message naming it, is not translated, and sets exit
+// status 65; the next input is translated. --text reads it as text.
+TEST(ToolBinary, IsReportedOnceAndNotTranslated) {
+    const std::string text = TempPath("braille-text"), binary = TempPath("braille-binary");
+    std::ofstream(text, std::ios::binary) << "점자\n";
+    std::string controls;
+    for (int k = 0; k < 3000; ++k) controls += static_cast<char>(0x01 + k % 6);
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("가\n나\nabc점자d") + '\0' + "\xFF\n" + NoiseWithoutNul(3000),
+         "looks like a binary file (a NUL byte at line 3, column 7): not translated (--text "
+         "reads it as text)"},
+        {controls,
+         "looks like a binary file (3,000 of its first 3,000 bytes are control bytes): not "
+         "translated (--text reads it as text)"},
+        {Utf16(u"\uFEFF점자 braille\n", false),
+         "looks like UTF-16LE text, which braille does not read: not translated (iconv -f "
+         "UTF-16LE -t UTF-8 converts it)"},
+        {Utf16(u"점자 braille\n한글\n", true),
+         "looks like UTF-16BE text, which braille does not read: not translated (iconv -f "
+         "UTF-16BE -t UTF-8 converts it)"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(binary, std::ios::binary | std::ios::trunc) << c.first;
+        const ToolRun file = Tool({"-f", "hex", "-i", binary, "-i", text});
+        EXPECT_EQ(file.status, kExitData);
+        EXPECT_EQ(file.out, "AE F3 B5 AE\n");
+        EXPECT_EQ(file.err, "braille: " + binary + ": " + c.second + "\n");
+        const ToolRun input = Tool({"-f", "ascii", "back"}, c.first);
+        EXPECT_EQ(input.status, kExitData);
+        EXPECT_EQ(input.out, "");
+        EXPECT_EQ(input.err, "braille: standard input: " + c.second + "\n");
+
+        // As text: every line translated, the messages bounded.
+        const ToolRun read = Tool({"-a", "-f", "hex", "-i", binary});
+        EXPECT_EQ(read.status, c.first == controls ? kExitOk : kExitData) << read.err;
+        EXPECT_EQ(Lines(read.out).size(), Lines(c.first).size());
+        EXPECT_LE(Lines(read.err).size(), kMaxMessages + 1) << read.err;
+        EXPECT_EQ(read.err.find("looks like"), std::string::npos);
+    }
+
+    // Braille ASCII, a fifth of it the separator 7F, is text.
+    std::string ascii, back;
+    for (int k = 0; k < 40; ++k) ascii += "0,i#ahn\x7Fz\n\x7F\x7F\n", back += "I18n은\n\n";
+    std::ofstream(binary, std::ios::binary | std::ios::trunc) << ascii;
+    const ToolRun separators = Tool({"-f", "ascii", "back", "-i", binary});
+    EXPECT_EQ(separators.status, kExitOk) << separators.err;
+    EXPECT_EQ(separators.out, back);
+    unlink(text.c_str());
+    unlink(binary.c_str());
+}
+
+// Each input shows at most kMaxMessages messages, then their count; the hints said once are
+// shown besides, and the output is what each line gives alone.
+TEST(ToolMessages, AreBoundedForEachInput) {
+    const std::string bad = TempPath("braille-bad"), cp949 = TempPath("braille-cp949");
+    std::string lines, alone;
+    for (int k = 0; k < 300; ++k) {
+        const std::string line = k % 3 == 0 ? "가\xFF" : k % 3 == 1 ? "😀나" : "é";
+        lines += line + "\n";
+        alone += Tool({"-f", "hex"}, line + "\n").out;
+    }
+    std::ofstream(bad, std::ios::binary) << lines;
+    std::ofstream f(cp949, std::ios::binary);
+    for (int k = 0; k < 30; ++k) f << "\xC1\xA1\xC0\xDA\n";
+    f.close();
+    const ToolRun r = Tool({"-f", "hex", "-i", bad, "-i", bad, "-i", cp949});
+    EXPECT_EQ(r.status, kExitData);
+    std::string cp949Out;
+    for (int k = 0; k < 30; ++k) cp949Out += Tool({"-f", "hex"}, "\xC1\xA1\xC0\xDA\n").out;
+    EXPECT_EQ(r.out, alone + alone + cp949Out);
+    std::string want;
+    for (int input = 0; input < 2; ++input) {
+        for (size_t k = 0; k < kMaxMessages; ++k) {
+            want += "braille: " + bad + ":" + std::to_string(k + 1) + ": " +
+                    (k % 3 == 0   ? "invalid UTF-8 byte FF at column 2: read as U+FFFD, a blank"
+                     : k % 3 == 1 ? "U+1F600 at column 1 has no braille (not in KS C 5601): "
+                                    "translated as a blank"
+                                  : "U+00E9 'é' at column 1 is not in KS C 5601: written as 'e'") +
+                    "\n";
+        }
+        want += "braille: " + bad + ": 280 more messages not shown\n";
+    }
+    want += "braille: " + cp949 +
+            ":1: the text is not UTF-8 but reads as CP949 (EUC-KR); to read it so, write: "
+            "braille -e cp949 -f hex -i " +
+            bad + " -i " + bad + " -i " + cp949 + "\n";
+    for (size_t k = 0; k < kMaxMessages; ++k) {
+        want += "braille: " + cp949 + ":" + std::to_string(k + 1) +
+                ": the line is not UTF-8: 4 bytes read as U+FFFD, blanks, the first at column 1\n";
+    }
+    want += "braille: " + cp949 + ": 10 more messages not shown\n";
+    EXPECT_EQ(r.err, want);
+
+    // The words of TEXT are one input; one message more than the bound is counted too.
+    const ToolRun words = Tool({"-f", "hex", "forward", std::string(kMaxMessages + 1, '\xFF')});
+    EXPECT_EQ(words.status, kExitData);
+    EXPECT_EQ(Lines(words.err).size(), kMaxMessages + 1);
+    EXPECT_EQ(Lines(words.err).back(), "braille: argument: 1 more message not shown");
+    unlink(bad.c_str());
+    unlink(cp949.c_str());
+}
+
 // The program itself: exit codes, and forward then back through a pipe.
 std::string Shell(const std::string& script, int* status = nullptr) {
     const ProcessResult r = RunProcess({"/bin/sh", "-c", script}, "", {"BRAILLE=" BRAILLE_TOOL});
@@ -514,11 +711,11 @@ TEST(ToolProgram, ExitCodes) {
     EXPECT_EQ(ok.out, "AE F3 B5 AE\n");
 }
 
-// An endless line (here 70 MB of zeros) is stopped at the limit, with a message and exit 65,
-// not read whole into memory.
+// An endless line (here 70 MB of zeros, read as text) is stopped at the limit, with a message
+// and exit 65, not read whole into memory.
 TEST(ToolProgram, ALineOverTheLimitIsStoppedWhileRead) {
     const ProcessResult r =
-        RunProcess({"/bin/sh", "-c", "head -c 70000000 /dev/zero | \"$BRAILLE\" -f hex"}, "",
+        RunProcess({"/bin/sh", "-c", "head -c 70000000 /dev/zero | \"$BRAILLE\" -a -f hex"}, "",
                    {"BRAILLE=" BRAILLE_TOOL});
     EXPECT_EQ(r.status, kExitData);
     EXPECT_EQ(r.out, "\n");
@@ -527,11 +724,16 @@ TEST(ToolProgram, ALineOverTheLimitIsStoppedWhileRead) {
               "translated, skipped to its end, written as an empty line\n");
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+// Binary standard input, through a pipe: one message at once, nothing read beyond the sample.
+TEST(ToolProgram, BinaryStandardInputIsRefusedAtOnce) {
+    const ProcessResult r =
+        RunProcess({"/bin/sh", "-c", "head -c 70000000 /dev/zero | \"$BRAILLE\" -f hex -"}, "",
+                   {"BRAILLE=" BRAILLE_TOOL});
+    EXPECT_EQ(r.status, kExitData);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "braille: standard input: looks like a binary file (a NUL byte at line 1, column "
+              "1): not translated (--text reads it as text)\n");
 }
 
 TEST(ToolProgram, ForwardThenBackGivesTheSampleAgain) {
@@ -787,6 +989,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused({"-f", "brf", "-c", "9", "forward", "가"},
                 "-f brf needs lines of at least 10 cells, not 9"),
         Refused({"-v1", "forward", "가"}, "option '-v' takes no value"),
+        Refused({"--text", "forward", "가"},
+                "--text is used only when reading files or standard input: the words of TEXT "
+                "are read as text"),
         // Braille-ready pages: upper-case cells, CR LF, a form feed after each page, page
         // numbers on a line of their own; a number cut at a line end keeps its sign.
         FilterCase{{"-f", "brf", "-c", "10", "-l", "3", "--page-numbers", "forward",

@@ -17,6 +17,7 @@
 
 #include "Brf.h"
 #include "CellText.h"
+#include "InputSample.h"
 #include "Pipeline.h"
 #include "TextCodec.h"
 #include "ToolOptions.h"
@@ -63,6 +64,7 @@ Options:
                         input)
   -o, --output FILE     write to FILE ("-": standard output); inputs of 4 MB or more
                         then show their progress on standard error when it is a terminal
+  -a, --text            read every input as text, also one that looks binary
   -v, --verbose         let the library's log lines through to standard error
   -h, --help            show this help
       --version         show the version of braille and libbraille
@@ -97,11 +99,19 @@ braille code (the reading skips it, a byte 80 or more with the byte after it). C
 back as a best effort: what they cannot tell apart is not reported. The library's log lines
 (three for each Hanja) are kept back unless -v is given.
 
+An input (a file, standard input) that looks binary is not translated: one message names
+it, and the next input is read. It looks binary when its first 64 KB (what a pipe holds
+ready) have a NUL byte, or when one byte in ten is a control byte that text does not hold
+(tab, the line breaks, form feed, escape and 7F are text); UTF-16 text, which is not read
+either, is named as such. -a reads it as text. Each input shows at most 20 messages (the
+words of TEXT are one input), then the count of the rest; the hints said once are shown
+besides.
+
 A line longer than 64 MiB is reported, skipped and written as an empty line.
 
-Exit status: 0 on success; 64 for a bad command line; 65 when bad input was reported; 66
-when an input file cannot be opened; 71 when memory ran out for a line; 73 when the output
-file cannot be created; 74 on a read or write error.
+Exit status: 0 on success; 64 for a bad command line; 65 when bad input was reported (an
+input not translated too); 66 when an input file cannot be opened; 71 when memory ran out for
+a line; 73 when the output file cannot be created; 74 on a read or write error.
 )";
 
 std::string Hex2(unsigned b) {
@@ -184,6 +194,13 @@ public:
     void Line(std::string line, const std::string& where, long number);
     // A line that was not read: a message with the status, and an empty line for it.
     void Lost(const std::string& where, long number, const std::string& message, int status);
+    // An input that is not translated: its message, and the status of bad input.
+    void Refuse(const std::string& where, const std::string& message) {
+        m_err << "braille: " << where << ": " << message << '\n';
+        Raise(kExitData);
+    }
+    // Ends an input: the count of its messages that were not shown.
+    void EndInput(const std::string& where);
     // Ends the output (the last BRF page).
     void Finish() {
         if (m_pager) m_pager->Finish();
@@ -191,18 +208,20 @@ public:
     int Status() const { return m_status; }
 
 private:
-    // A message of the line at a 1-based column (0: of the whole line, before the others).
+    // A message of the line at a 1-based column (0: of the whole line, before the others); a
+    // hint said once is shown whatever the bound.
     struct Message {
         size_t column;
         std::string text;
+        bool once;
     };
     // A fault of the input, which sets the exit status; a hint, which does not.
     void Fail(size_t column, const std::string& message, int status = kExitData) {
         Hint(column, message);
         Raise(status);
     }
-    void Hint(size_t column, const std::string& message) {
-        m_messages.push_back({column, message});
+    void Hint(size_t column, const std::string& message, bool once = false) {
+        m_messages.push_back({column, message, once});
     }
     // The exit status: the gravest so far (a higher code is graver).
     void Raise(int status) { m_status = std::max(m_status, status); }
@@ -249,6 +268,7 @@ private:
     std::vector<braille_note_t> m_notes = std::vector<braille_note_t>(16);
     std::string m_code, m_display, m_lines, m_back, m_piece;
     int m_status = kExitOk;
+    size_t m_shown = 0, m_hidden = 0;  // the messages of the input, hints said once aside
     bool m_hintedEncoding = false;
     bool m_hintedAscii = false;
 };
@@ -256,9 +276,22 @@ private:
 void Tool::FlushMessages(const std::string& where, long number) {
     std::stable_sort(m_messages.begin(), m_messages.end(),
                      [](const Message& a, const Message& b) { return a.column < b.column; });
-    for (const Message& m : m_messages)
+    for (const Message& m : m_messages) {
+        if (!m.once && m_shown == kMaxMessages) {
+            ++m_hidden;
+            continue;
+        }
+        if (!m.once) ++m_shown;
         m_err << "braille: " << where << ':' << number << ": " << m.text << '\n';
+    }
     m_messages.clear();
+}
+
+void Tool::EndInput(const std::string& where) {
+    if (m_hidden > 0)
+        m_err << "braille: " << where << ": " << Grouped(m_hidden)
+              << (m_hidden == 1 ? " more message" : " more messages") << " not shown\n";
+    m_shown = m_hidden = 0;
 }
 
 std::string Tool::Text(std::string line) {
@@ -268,13 +301,17 @@ std::string Tool::Text(std::string line) {
     const bool cp949 = utf8 && !wellFormed && ReadsAsCp949(line);
     if (cp949 && !m_hintedEncoding) {
         m_hintedEncoding = true;
-        Hint(0, "the text is not UTF-8 but reads as CP949 (EUC-KR); to read it so, write: " +
-                    CommandLine(WithOption(m_args, "-e", "--encoding", "cp949")));
+        Hint(0,
+             "the text is not UTF-8 but reads as CP949 (EUC-KR); to read it so, write: " +
+                 CommandLine(WithOption(m_args, "-e", "--encoding", "cp949")),
+             true);
     }
     if (!utf8 && !m_hintedEncoding && ReadsAsUtf8(line)) {
         m_hintedEncoding = true;
-        Hint(0, "the text reads as UTF-8, not CP949; to read it so, write: " +
-                    CommandLine(WithOption(m_args, "-e", "--encoding", "")));
+        Hint(0,
+             "the text reads as UTF-8, not CP949; to read it so, write: " +
+                 CommandLine(WithOption(m_args, "-e", "--encoding", "")),
+             true);
     }
     std::vector<BadBytes> bad;
     std::string text = DecodeTextAsUtf8(std::move(line), m_opt.encoding, &bad);
@@ -447,8 +484,10 @@ std::string Tool::Code(const std::string& line) {
             for (unsigned char c : line) ascii = ascii && (c == '\t' || (c >= 0x20 && c < 0x7F));
             if (ascii) {
                 m_hintedAscii = true;
-                Hint(0, "the line is braille ASCII, not Unicode braille; to read it so, write: " +
-                            CommandLine(WithOption(m_args, "-f", "--format", "ascii")));
+                Hint(0,
+                     "the line is braille ASCII, not Unicode braille; to read it so, write: " +
+                         CommandLine(WithOption(m_args, "-f", "--format", "ascii")),
+                     true);
             }
         }
         code = display;
@@ -696,6 +735,28 @@ private:
     int m_before;
 };
 
+// Why an input is not translated; empty when it looks like text.
+std::string NotText(const InputLook& look) {
+    const std::string asText = ": not translated (--text reads it as text)";
+    switch (look.kind) {
+        case InputLook::kText:
+            break;
+        case InputLook::kNul:
+            return "looks like a binary file (a NUL byte at line " + std::to_string(look.line) +
+                   ", column " + std::to_string(look.column) + ")" + asText;
+        case InputLook::kControl:
+            return "looks like a binary file (" + Grouped(look.odd) + " of its first " +
+                   Grouped(look.looked) + " bytes are control bytes)" + asText;
+        case InputLook::kUtf16: {
+            const std::string name = look.bigEndian ? "UTF-16BE" : "UTF-16LE";
+            return "looks like " + name +
+                   " text, which braille does not read: not translated (iconv -f " + name +
+                   " -t UTF-8 converts it)";
+        }
+    }
+    return "";
+}
+
 std::string TooLong(size_t limit) {
     return "the line is longer than " + Grouped(limit) +
            " bytes: not translated, skipped to its end, written as an empty line";
@@ -703,7 +764,38 @@ std::string TooLong(size_t limit) {
 
 }  // namespace
 
+const std::string& LineReader::Sample(size_t most) {
+    m_sample.clear();
+    m_sampleAt = 0;
+    if (m_in.peek() == std::char_traits<char>::eof()) return m_sample;
+    // What the input has ready: a file's bytes, or what a pipe holds now.
+    while (m_sample.size() < most) {
+        const size_t before = m_sample.size();
+        m_sample.resize(std::min(most, before + sizeof m_chunk));
+        const std::streamsize got = m_in.readsome(
+            &m_sample[before], static_cast<std::streamsize>(m_sample.size() - before));
+        m_sample.resize(before + static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+        if (got <= 0) break;
+    }
+    return m_sample;
+}
+
 bool LineReader::Piece(size_t& stored, bool& ended) {
+    if (m_sampleAt < m_sample.size()) {
+        // Up to a '\n' or a full buffer, as from the stream.
+        const size_t from = m_sampleAt, lineBreak = m_sample.find('\n', from);
+        const size_t end = lineBreak == std::string::npos ? m_sample.size() : lineBreak;
+        stored = std::min(end - from, sizeof m_chunk - 1);
+        m_sample.copy(m_chunk, stored, from);
+        ended = from + stored == lineBreak;
+        m_sampleAt = from + stored + (ended ? 1 : 0);
+        m_consumed += m_sampleAt - from;
+        if (m_sampleAt == m_sample.size()) {
+            std::string().swap(m_sample);
+            m_sampleAt = 0;
+        }
+        return true;
+    }
     if (!m_in.good()) return false;
     m_in.getline(m_chunk, sizeof m_chunk);
     const size_t got = static_cast<size_t>(m_in.gcount());
@@ -815,6 +907,7 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
             tool.Lost("argument", 1, TooLong(setting.maxLineBytes), kExitData);
         else
             tool.Line(std::move(line), "argument", 1);
+        tool.EndInput("argument");
     } else {
         if (inputs.empty()) inputs.push_back(Input{"standard input", nullptr, 0});
         for (Input& input : inputs) {
@@ -823,7 +916,11 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
             std::string line;
             long number = 0;
             uint64_t counted = 0;
-            while (*sink) {
+            // Binary input is refused before its first line, from what the input has ready.
+            const std::string why =
+                opt.asText ? "" : NotText(LookAtSample(reader.Sample(kSampleBytes), opt.encoding));
+            if (!why.empty()) tool.Refuse(input.name, why);
+            while (*sink && why.empty()) {
                 const LineRead read = reader.Next(line);
                 if (read == LineRead::kEnd || read == LineRead::kError) break;
                 ++number;
@@ -843,6 +940,7 @@ int RunBrailleTool(const std::vector<std::string>& args, std::istream& in, std::
                 if (input.size != 0) progress.Add(reader.Consumed() - counted);
                 counted = reader.Consumed();
             }
+            tool.EndInput(input.name);
             if (source.bad()) {
                 err << "braille: " << input.name << ": read error"
                     << (number > 0 ? " after line " + std::to_string(number) : std::string())

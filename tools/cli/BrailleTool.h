@@ -23,6 +23,10 @@ constexpr int kExitIo = 74;           // a read or write error
 // Lines longer than this (in bytes, without the line break) are not translated.
 constexpr size_t kMaxLineBytes = size_t(64) << 20;
 
+// The messages shown for an input (the words of TEXT are one), hints said once aside; the rest
+// are counted in one message at its end.
+constexpr size_t kMaxMessages = 20;
+
 // What the command knows of where it runs.
 struct ToolSetting {
     bool errIsTerminal = false;          // standard error is a terminal: progress may show
@@ -45,6 +49,10 @@ enum class LineRead {
 class LineReader {
 public:
     LineReader(std::istream& in, size_t limit) : m_in(in), m_limit(limit) {}
+    // Before the first line: the leading bytes of the input that it has ready, at most most
+    // (waiting only for the first), which the lines read next then start with. Empty at the
+    // end of the input or on a read error.
+    const std::string& Sample(size_t most);
     // The next line, without its '\n', in line (empty unless kLine).
     LineRead Next(std::string& line);
     // After kTooLong or kNoMemory: reads and drops the rest of the line, up to and with its
@@ -62,6 +70,8 @@ private:
     size_t m_limit;
     bool m_restUnread = false;
     uint64_t m_consumed = 0;
+    std::string m_sample;
+    size_t m_sampleAt = 0;  // the bytes of m_sample read as lines
     char m_chunk[16384];
 };
 

@@ -234,6 +234,11 @@ std::string EncodeText(const std::u32string& text, Encoding encoding, size_t* un
     return out;
 }
 
+size_t Cp949Length(const unsigned char* s, size_t n) {
+    size_t len = 1;
+    return Cp949Char(s, n, len) != 0 || s[0] == 0 ? len : 0;
+}
+
 bool ReadsAsCp949(const std::string& line) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(line.data());
     bool beyond = false;

@@ -38,6 +38,10 @@ std::string DecodeTextAsUtf8(std::string line, Encoding encoding, std::vector<Ba
 std::string EncodeText(const std::u32string& text, Encoding encoding, size_t* unwritten = nullptr,
                        size_t* firstUnwritten = nullptr);
 
+// The length of the CP949 character that starts the n > 0 bytes at s: 1 for an ASCII byte, 2 for
+// a pair that code page 949 assigns, 0 when they begin no character.
+size_t Cp949Length(const unsigned char* s, size_t n);
+
 // Whether bytes that are not well-formed UTF-8 read as CP949 text without a bad code, with at
 // least one character outside ASCII.
 bool ReadsAsCp949(const std::string& line);

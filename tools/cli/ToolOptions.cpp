@@ -57,8 +57,8 @@ const OptionName kOptions[] = {
     {"-e", "--encoding", true, nullptr}, {"-i", "--input", true, nullptr},
     {"-o", "--output", true, nullptr},   {"", "--page-numbers", true, "bottom"},
     {"", "--lang", true, nullptr},       {"", "--upper", false, nullptr},
-    {"-v", "--verbose", false, nullptr}, {"-h", "--help", false, nullptr},
-    {"", "--version", false, nullptr},
+    {"-v", "--verbose", false, nullptr}, {"-a", "--text", false, nullptr},
+    {"-h", "--help", false, nullptr},    {"", "--version", false, nullptr},
 };
 
 const OptionName* FindOption(const std::string& name) {
@@ -173,6 +173,12 @@ bool CheckUse(const Options& opt, std::string& error) {
                      : "--lang is used only by back, reading cells";
         return false;
     }
+    if (Given(opt, "--text") && !opt.text.empty()) {
+        error =
+            "--text is used only when reading files or standard input: the words of TEXT are "
+            "read as text";
+        return false;
+    }
     if (opt.mode == Mode::kStages && opt.encoding == Encoding::kCp949 &&
         opt.form == Form::kUnicode) {
         error =
@@ -274,6 +280,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& opt, std::string& 
             opt.version = opt.version || longName == "--version";
             opt.upper = opt.upper || longName == "--upper";
             opt.verbose = opt.verbose || longName == "--verbose";
+            opt.asText = opt.asText || longName == "--text";
             continue;
         }
         if (!attached && o->alone != nullptr) {

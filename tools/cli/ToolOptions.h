@@ -29,6 +29,7 @@ struct Options {
     Language language = Language::kAuto;
     bool upper = false;
     bool verbose = false;
+    bool asText = false;  // -a: read an input that looks binary as text
     bool help = false;
     bool version = false;
     std::vector<std::string> inputs;  // -i FILE, in order ("-": standard input)
