@@ -242,7 +242,20 @@ TEST_F(WideSymbols, HanjaBeforeEnglishShowTheirReadingAlone) {
     EXPECT_EQ(std::string(out.begin(), out.begin() + n), ".f");
 }
 
+// The information lines written while it lives, whatever the build's starting level.
+class LogAtInfo {
+public:
+    LogAtInfo() : m_before(braille_set_log_level(BRAILLE_LOG_INFO)) {}
+    ~LogAtInfo() { braille_set_log_level(m_before); }
+    LogAtInfo(const LogAtInfo&) = delete;
+    LogAtInfo& operator=(const LogAtInfo&) = delete;
+
+private:
+    int m_before;
+};
+
 TEST_F(WideSymbols, EveryHanjaShowsItsReading) {
+    const LogAtInfo info;
     StderrCapture capture;
     int hanja = 0;
     for (int code = kHanjaFirstCode; code <= kHanjaLastCode; ++code) {
@@ -271,10 +284,7 @@ TEST_F(WideSymbols, HanjaNeedAnOpenFrontEnd) {
 }
 
 TEST_F(WideSymbols, HanjaLookupLogsThreeLines) {
-    struct Info {
-        int before = braille_set_log_level(BRAILLE_LOG_INFO);
-        ~Info() { braille_set_log_level(before); }
-    } info;
+    const LogAtInfo info;
     char code[2] = {'\xCA', '\xA1'};
     StderrCapture capture;
     EXPECT_EQ(tm.getHanjaString(code), 0xAC00);

@@ -376,7 +376,8 @@ TEST_F(FakeVm, Revision) {
 }
 
 TEST_F(FakeVm, LogLevel) {
-    EXPECT_EQ(Java_com_dovran_kivo_util_Braille_setLogLevel(&env_, nullptr, 5), 4);
+    EXPECT_EQ(Java_com_dovran_kivo_util_Braille_setLogLevel(&env_, nullptr, 5),
+              BRAILLE_LOG_DEFAULT);
     EXPECT_EQ(Java_com_dovran_kivo_util_Braille_setLogLevel(&env_, nullptr, 9), -1);
     EXPECT_EQ(Java_com_dovran_kivo_util_Braille_setLogLevel(&env_, nullptr, 4), 5);
 }
