@@ -48,6 +48,8 @@ if [[ $set_name == test ]]; then
   need libclang-rt-dev "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.asan-*.a"
   need libgtest-dev /usr/include/gtest/gtest.h
   need python3 /usr/bin/python3
+  # The Quick start's test clones the repository.
+  need git /usr/bin/git
   # The Python package's tests.
   need python3-pytest "/usr/lib/python3/dist-packages/pytest"
   # The install and package tests: pkg-config, and CPack's Debian generator (dpkg-shlibdeps,
