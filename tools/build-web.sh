@@ -12,13 +12,8 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
 if ! command -v emcc >/dev/null; then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "build-web: emscripten is missing; install as root: apt-get install emscripten" >&2
-    exit 1
-  fi
-  echo "build-web: installing emscripten" >&2
-  apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq emscripten >&2
+  . "$root/tools/apt-install.sh"
+  apt_install build-web emscripten || exit 1
 fi
 # emscripten's JavaScript tools need Debian's Node modules (acorn), which a Node.js from
 # elsewhere does not look for.

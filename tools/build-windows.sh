@@ -13,13 +13,8 @@ missing=()
 command -v x86_64-w64-mingw32-g++ >/dev/null || missing+=(g++-mingw-w64-x86-64)
 command -v x86_64-w64-mingw32-windres >/dev/null || missing+=(binutils-mingw-w64-x86-64)
 if ((${#missing[@]} > 0)); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "build-windows: missing ${missing[*]}; install as root: apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "build-windows: installing ${missing[*]}" >&2
-  apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+  . "$root/tools/apt-install.sh"
+  apt_install build-windows "${missing[@]}" || exit 1
 fi
 
 config=()

@@ -102,22 +102,8 @@ unpack_armhf_gconv() {
 }
 
 if [ ${#missing[@]} -ne 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: missing packages: ${missing[*]}; run as root to install them" >&2
-    exit 1
-  fi
-  echo "setup: installing ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  # apt's own lines only when it fails.
-  log=$(mktemp)
-  if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
-    >"$log" 2>&1; then
-    tail -n 20 "$log" >&2
-    rm -f "$log"
-    echo "setup: installing ${missing[*]} failed" >&2
-    exit 1
-  fi
-  rm -f "$log"
+  . "$(dirname "$0")/apt-install.sh"
+  apt_install setup --no-install-recommends "${missing[@]}" || exit 1
 fi
 
 if [[ $set_name == test ]] && ! have "$armhf_gconv/gconv-modules" && [ "$(id -u)" -eq 0 ]; then

@@ -18,14 +18,11 @@ missing=()
 [[ -x /usr/bin/chromedriver ]] || missing+=(chromium-driver)
 /usr/bin/python3 -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
 /usr/bin/python3 -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
+# npm fetches axe-core; Debian's brings its Node.js, on which the module's Node tests run.
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]} > 0)); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "test-web: missing ${missing[*]}; install as root: apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "test-web: installing ${missing[*]}" >&2
-  apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  . "$root/tools/apt-install.sh"
+  apt_install test-web --no-install-recommends "${missing[@]}" || exit 1
 fi
 
 # axe-core, the accessibility checker, from the npm registry at the version the lock file pins.

@@ -24,14 +24,9 @@ find_wine() {
   return 1
 }
 
+. "$root/tools/apt-install.sh"
 if ! wine=$(find_wine); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "test-windows: wine64 is missing; install as root: apt-get install wine64" >&2
-    exit 1
-  fi
-  echo "test-windows: installing wine64" >&2
-  apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq wine64 >&2 || exit 1
+  apt_install test-windows wine64 || exit 1
   wine=$(find_wine) || { echo "test-windows: no wine after installing wine64" >&2; exit 1; }
 fi
 
@@ -71,13 +66,7 @@ run_tests recover_win_tests "$build/test.log" 150 "${norandom[@]}" "$wine" \
   "$build/recover_win_tests.exe" || status=1
 
 if ! command -v xvfb-run >/dev/null; then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "test-windows: xvfb-run is missing; install as root: apt-get install xvfb" >&2
-    exit 1
-  fi
-  echo "test-windows: installing xvfb" >&2
-  apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq xvfb xauth >&2 || exit 1
+  apt_install test-windows xvfb xauth || exit 1
 fi
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver || echo wineserver)
